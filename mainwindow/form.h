@@ -1,0 +1,95 @@
+// The main window's behaviour: every handler, the start-up sequence and the one public operation `ptt`.
+// Front ends forward the user's gestures and the host's messages here and draw what the core sets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "mainwindow/layout.h"
+#include "mainwindow/window.h"
+#include "ptt/message_hook.h"
+#include "serial/comport.h"
+#include "settings/settings_store.h"
+
+namespace tavilo {
+
+struct ControlState {
+  std::string text;
+  bool enabled = false;
+  std::int16_t value = 0;  // check boxes
+  int listIndex = -1;      // Combo1; -1: nothing selected
+  Box box;
+};
+
+class Form {
+ public:
+  Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook);
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  // The start-up sequence, while the window exists but is not yet shown.
+  void load();
+
+  // Writes the command for a request, then sets the lamp. Function 0: state 1 transmit, 0 receive.
+  void ptt(const std::int32_t& function, const std::int32_t& state);
+  // Called by the platform hook for every message the main window receives, before passing it on.
+  void windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
+
+  // The user's gestures, as the front end sees them.
+  void lampClicked();
+  void portChosen(int listIndex);
+  void textEdited(std::string_view text);
+  void textFocusLost();
+  void command1Clicked();
+  void checkClicked(ControlId id);  // Check1 or Check2: the core decides the new value
+  // The window is closing and the program ends.
+  void closing();
+
+  const ControlState& control(ControlId id) const { return controls_[index(id)]; }
+  Colour lampColour() const { return lamp_; }
+  std::uint32_t msgId() const { return msgId_; }
+  Twips frameWidth() const { return frameWidth_; }
+  // Where a label's access key sends the focus: the next control after it in the tab order that can
+  // take the focus now.
+  std::optional<ControlId> focusTargetOfLabel(ControlId label) const;
+
+ private:
+  static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
+  ControlState& state(ControlId id) { return controls_[index(id)]; }
+
+  // Setting a value the way a program statement does: the control's change handler runs when the
+  // value really changes. False when the control does not take the value.
+  bool setText1(std::string_view text);
+  bool setListIndex(int listIndex);
+  bool setCheckValue(ControlId id, int value);
+  void setEnabled(ControlId id, bool enabled);
+  void setLamp(Colour colour);
+
+  // Port configuration.
+  void portSelectionChanged();  // A
+  void settingsTextChanged();   // B
+  void settingsFieldLeft();     // C
+
+  // Window options.
+  void check1Changed();
+  void check2Changed();
+  bool setTopmost();
+  Twips compactWidth() const;
+  Twips expandedWidth() const;
+
+  Comport& comport_;
+  SettingsStore& store_;
+  Window& window_;
+  MessageHook& hook_;
+
+  std::array<ControlState, kControlCount> controls_;
+  Colour lamp_;
+  std::uint32_t msgId_ = 0;
+  Twips frameWidth_ = 0;
+  bool lastWriteFailed_ = false;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,53 @@
+// The main window as the core sees it. The front end draws; the core decides. Every value set here
+// has already been recorded by the core, so a front end never reads a control back.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "mainwindow/layout.h"
+
+namespace tavilo {
+
+// 0x00BBGGRR
+using Colour = std::uint32_t;
+
+// Stacking-order request in the window system's terms (insert-after handle and flags).
+inline constexpr std::intptr_t kHwndTopmost = -1;
+inline constexpr std::intptr_t kHwndNoTopmost = -2;
+inline constexpr unsigned kSwpNoSize = 1;
+inline constexpr unsigned kSwpNoMove = 2;
+
+class Window {
+ public:
+  Window() = default;
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  virtual ~Window() = default;
+
+  // Control updates. They must not call back into the core (set the widget without its signals).
+  virtual void setText(ControlId id, std::string_view text) = 0;  // Command1, Text1
+  virtual void setEnabled(ControlId id, bool enabled) = 0;
+  virtual void setCheckValue(ControlId id, std::int16_t value) = 0;  // 0, 1, or 2 (shown greyed)
+  virtual void setListIndex(ControlId id, int index) = 0;            // -1: no entry selected
+  virtual void setLampColour(Colour colour) = 0;
+  virtual void setControlBox(ControlId id, const Box& box) = 0;
+  virtual void setToolTip(ControlId id, std::string_view text) = 0;
+
+  // Widths of the window in its normal (not minimized) state, also while it is minimized or not yet
+  // shown. Empty when the window system cannot tell.
+  virtual std::optional<Twips> outerWidth() const = 0;
+  virtual std::optional<Twips> clientWidth() const = 0;
+  // Keeps height and position. False when the window refuses.
+  [[nodiscard]] virtual bool setOuterWidth(Twips width) = 0;
+  // Before the window is shown: it will appear minimized.
+  [[nodiscard]] virtual bool setMinimized() = 0;
+  // SetWindowPos with insert-after kHwndTopmost or kHwndNoTopmost; x, y, width, height and flags as given.
+  [[nodiscard]] virtual bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height,
+                                          unsigned flags) = 0;
+  // Modal, OK button only, no icon; returns when the user has closed it. Host messages are still served.
+  virtual void messageBox(std::string_view text) = 0;
+};
+
+}  // namespace tavilo

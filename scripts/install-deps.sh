@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages a build needs. Usage: install-deps.sh [core] [linux] [linux-test] [windows]
+# Packages already present are skipped, so a second run costs only the dpkg query.
+set -euo pipefail
+
+declare -A groups=(
+  [core]="cmake g++ make libgtest-dev googletest"
+  [linux]="qt6-base-dev qt6-serialport-dev libx11-dev libgl-dev"
+  [linux-test]="xvfb openbox xdotool x11-utils imagemagick python3"
+  [windows]="g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine wine64 xvfb xdotool x11-utils imagemagick zip python3"
+  [fuzz]="clang libclang-rt-14-dev"
+)
+
+wanted=()
+for g in "${@:-core}"; do
+  [[ -n "${groups[$g]:-}" ]] || { echo "install-deps: unknown group '$g'" >&2; exit 2; }
+  wanted+=(${groups[$g]})
+done
+
+missing=()
+for p in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+[[ $(id -u) -eq 0 ]] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
