@@ -72,9 +72,7 @@ inline constexpr std::array<ControlId, 8> kTabOrder = {ControlId::Combo1, Contro
 const ControlSpec& controlSpec(ControlId id);
 // Whether a control of this kind takes the keyboard focus when it is enabled.
 bool takesFocus(ControlKind kind);
-// The access key of a text ("Com &Port:" -> 'p', lower case), or empty when it has none.
+// The access key of a text ("Com &Port:" -> 'p', lower case), or empty when it has none; "&&" is a plain '&'.
 std::optional<char> accessKey(std::string_view text);
-// The text as shown: "&&" becomes "&", a single '&' disappears.
-std::string_view::size_type displayLength(std::string_view text);
 
 }  // namespace tavilo

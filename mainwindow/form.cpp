@@ -1,0 +1,109 @@
+// The window's controls as the program's statements see them, and the event cascade: a value set by
+// the program runs the control's change handler exactly when the value really changes.
+#include "mainwindow/form.h"
+
+#include "ptt/host_message.h"
+#include "ptt/lamp.h"
+
+namespace tavilo {
+namespace {
+
+constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
+
+}  // namespace
+
+Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
+    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen) {
+  for (const ControlSpec& spec : kControls) {
+    ControlState& c = state(spec.id);
+    c.text = spec.text;
+    c.enabled = spec.enabledAtCreation;
+    c.box = spec.box;
+  }
+}
+
+void Form::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+  if (const auto request = hostRequest(msgId_, message, wParam, lParam)) ptt(request->function, request->state);
+}
+
+bool Form::setText1(std::string_view text) {
+  ControlState& field = state(ControlId::Text1);
+  if (field.text == text) return true;
+  field.text = text;
+  window_.setText(ControlId::Text1, text);
+  settingsTextChanged();
+  return true;
+}
+
+void Form::textEdited(std::string_view text) {
+  // The field already shows what the user typed; writing it back would move the cursor.
+  ControlState& field = state(ControlId::Text1);
+  if (field.text == text) return;
+  field.text = text;
+  settingsTextChanged();
+}
+
+void Form::textFocusLost() { settingsFieldLeft(); }
+
+bool Form::setListIndex(int listIndex) {
+  if (listIndex < -1 || listIndex > kLastListIndex) return false;
+  ControlState& list = state(ControlId::Combo1);
+  if (list.listIndex == listIndex) return true;
+  list.listIndex = listIndex;
+  window_.setListIndex(ControlId::Combo1, listIndex);
+  portSelectionChanged();
+  return true;
+}
+
+void Form::portChosen(int listIndex) {
+  // The user can only pick an entry, never clear the selection.
+  if (listIndex < 0) return;
+  (void)setListIndex(listIndex);
+}
+
+bool Form::setCheckValue(ControlId id, int value) {
+  // A check box takes 0 (unchecked), 1 (checked) and 2 (greyed).
+  if (value < 0 || value > 2) return false;
+  ControlState& box = state(id);
+  if (box.value == value) return true;
+  box.value = static_cast<std::int16_t>(value);
+  window_.setCheckValue(id, box.value);
+  if (id == ControlId::Check1) check1Changed();
+  if (id == ControlId::Check2) check2Changed();
+  return true;
+}
+
+void Form::checkClicked(ControlId id) {
+  if (id != ControlId::Check1 && id != ControlId::Check2) return;
+  // A click checks an unchecked or greyed box and clears a checked one.
+  (void)setCheckValue(id, control(id).value == 1 ? 0 : 1);
+}
+
+void Form::setEnabled(ControlId id, bool enabled) {
+  state(id).enabled = enabled;
+  window_.setEnabled(id, enabled);
+}
+
+void Form::setLamp(Colour colour) {
+  if (lamp_ == colour) return;
+  lamp_ = colour;
+  window_.setLampColour(colour);
+}
+
+std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
+  std::size_t at = 0;
+  while (at < kTabOrder.size() && kTabOrder[at] != label) ++at;
+  if (at == kTabOrder.size()) return std::nullopt;
+  for (std::size_t step = 1; step < kTabOrder.size(); ++step) {
+    const ControlId next = kTabOrder[(at + step) % kTabOrder.size()];
+    if (takesFocus(controlSpec(next).kind) && control(next).enabled) return next;
+  }
+  return std::nullopt;
+}
+
+void Form::closing() {
+  // A transmitter left keyed has nothing left to release it: send it back to receive, whatever comes of it.
+  if (lamp_ == kLampRed) (void)comport_.setOutput(kReceiveCommand);
+}
+
+}  // namespace tavilo

@@ -1,0 +1,50 @@
+// The options panel, "always on top" and "run minimized".
+#include <string>
+
+#include "mainwindow/form.h"
+#include "settings/keys.h"
+
+namespace tavilo {
+namespace {
+
+constexpr ControlId kOptionControls[] = {ControlId::Combo1, ControlId::Text1, ControlId::Check1, ControlId::Check2};
+
+}  // namespace
+
+Twips Form::compactWidth() const {
+  const Box& button = control(ControlId::Command1).box;
+  return static_cast<Twips>(2 * button.left + button.width) + frameWidth_;
+}
+
+Twips Form::expandedWidth() const {
+  const Box& field = control(ControlId::Text1).box;
+  return static_cast<Twips>(field.left + field.width) + 2 * frameWidth_;
+}
+
+void Form::command1Clicked() {
+  // The button's text is the panel's only state.
+  const bool opening = control(ControlId::Command1).text == kMoreText;
+  const std::string_view text = opening ? kLessText : kMoreText;
+  state(ControlId::Command1).text = text;
+  window_.setText(ControlId::Command1, text);
+  for (ControlId id : kOptionControls) setEnabled(id, opening);
+  // A width the window refuses leaves it as it was; there is nothing more to do about it.
+  (void)window_.setOuterWidth(opening ? expandedWidth() : compactWidth());
+}
+
+void Form::check1Changed() {
+  (void)store_.save(kApplication, kMinKey.section, kMinKey.key, std::to_string(control(ControlId::Check1).value));
+}
+
+void Form::check2Changed() {
+  (void)store_.save(kApplication, kTopKey.section, kTopKey.key, std::to_string(control(ControlId::Check2).value));
+  (void)setTopmost();
+}
+
+bool Form::setTopmost() {
+  // Only 1 puts the window on top; 2, which only the store can bring in, does not.
+  const std::intptr_t insertAfter = control(ControlId::Check2).value == 1 ? kHwndTopmost : kHwndNoTopmost;
+  return window_.setWindowPos(insertAfter, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
+}
+
+}  // namespace tavilo

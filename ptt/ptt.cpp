@@ -1,0 +1,53 @@
+// The PTT request handler and the manual toggle on the lamp.
+#include <string>
+
+#include "mainwindow/form.h"
+#include "ptt/lamp.h"
+
+namespace tavilo {
+namespace {
+
+// A failed write must not stop the host, which waits for the window to handle its message, so it
+// is shown where the operator looks, on the lamp's tooltip, and not in a modal box.
+std::string unsentNote(std::string_view command) {
+  std::string note(kLampToolTip);
+  note += "\nLast command \"";
+  note += command;
+  note += "\" was not sent: the serial port is closed or not answering";
+  return note;
+}
+
+}  // namespace
+
+void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
+  if (function != 0) return;
+  std::string_view command;
+  Colour colour = 0;
+  if (state == 0) {
+    command = kReceiveCommand;
+    colour = kLampGreen;
+  } else if (state == 1) {
+    command = kTransmitCommand;
+    colour = kLampRed;
+  } else {
+    return;
+  }
+  if (!comport_.setOutput(command)) {
+    window_.setToolTip(ControlId::Label3, unsentNote(command));
+    lastWriteFailed_ = true;
+    return;
+  }
+  setLamp(colour);
+  if (lastWriteFailed_) {
+    window_.setToolTip(ControlId::Label3, kLampToolTip);
+    lastWriteFailed_ = false;
+  }
+}
+
+void Form::lampClicked() {
+  const std::int32_t function = 0;
+  const std::int32_t state = lamp_ == kLampRed ? 0 : 1;
+  ptt(function, state);
+}
+
+}  // namespace tavilo

@@ -1,0 +1,24 @@
+// Everything the program stores: application "VELM", four keys, their defaults.
+#pragma once
+
+#include <string_view>
+
+namespace tavilo {
+
+inline constexpr std::string_view kApplication = "VELM";
+
+struct SettingKey {
+  std::string_view section;
+  std::string_view key;
+  std::string_view startUpDefault;
+};
+
+inline constexpr SettingKey kSettingsKey = {"Com", "Settings", "9600,n,8,1"};
+inline constexpr SettingKey kComPortKey = {"Com", "ComPort", "1"};
+inline constexpr SettingKey kMinKey = {"Win", "Min", "0"};
+inline constexpr SettingKey kTopKey = {"Win", "Top", "0"};
+
+// When the settings field is left, an absent "Settings" reads as nothing at all.
+inline constexpr std::string_view kSettingsDefaultOnLeave = "";
+
+}  // namespace tavilo

@@ -1,0 +1,24 @@
+// How stored strings become a port list position and a check box value.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavilo {
+
+// A decimal number as a person would write it: optional spaces or tabs around it, an optional sign,
+// digits with at most one decimal point (".5" and "5." count), an optional exponent ("1e3").
+// Empty text, a comma as decimal point, trailing letters, hexadecimal, "inf" and "nan" are not numbers.
+std::optional<double> readDecimal(std::string_view text);
+
+// To the nearest integer, ties to the even one; empty when the result does not fit 16 bits.
+std::optional<std::int16_t> roundToInt16(double value);
+
+// "ComPort": the number minus one, rounded; "3" is position 2 (COM3), "2.5" also 2.
+std::optional<std::int16_t> portListPosition(std::string_view stored);
+
+// "Min" and "Top": the number, rounded.
+std::optional<std::int16_t> checkBoxValue(std::string_view stored);
+
+}  // namespace tavilo

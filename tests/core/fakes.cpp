@@ -1,0 +1,119 @@
+// The fakes' behaviour: just enough of a serial line, a store and a window to show what the core did.
+#include "fakes.h"
+
+namespace tavilo::test {
+
+std::string describe(const LineSettings& s) {
+  static constexpr const char* kParity = "neoms";
+  static constexpr const char* kStop[] = {"1", "1.5", "2"};
+  return std::to_string(s.baud) + "," + kParity[static_cast<int>(s.parity)] + "," + std::to_string(s.dataBits) +
+         "," + kStop[static_cast<int>(s.stopBits)];
+}
+
+bool FakeDevice::open(std::int16_t port, const LineSettings& settings) {
+  log.push_back("open COM" + std::to_string(port) + " " + describe(settings));
+  if (isOpen || !existing.contains(port)) return false;
+  isOpen = true;
+  openPort = port;
+  return true;
+}
+
+void FakeDevice::close() {
+  log.push_back("close");
+  isOpen = false;
+}
+
+bool FakeDevice::supports(const LineSettings& settings) const {
+  return !(refuseOneAndHalfStopBits && settings.stopBits == StopBits::oneAndHalf);
+}
+
+bool FakeDevice::reconfigure(const LineSettings& settings) {
+  log.push_back("reconfigure " + describe(settings));
+  return isOpen;
+}
+
+bool FakeDevice::write(std::string_view bytes) {
+  if (!isOpen || unplugged) return false;
+  written += bytes;
+  return true;
+}
+
+std::optional<bool> FaultyComport::portOpen() const {
+  if (failPortOpenRead) return std::nullopt;
+  return inner_.portOpen();
+}
+bool FaultyComport::setPortOpen(bool open) {
+  if (!open && failClose) return false;
+  return inner_.setPortOpen(open);
+}
+std::optional<std::int16_t> FaultyComport::commPort() const {
+  if (failCommPortRead) return std::nullopt;
+  return inner_.commPort();
+}
+bool FaultyComport::setCommPort(std::int16_t port) { return !failCommPortSet && inner_.setCommPort(port); }
+bool FaultyComport::setSettings(std::string_view settings) { return inner_.setSettings(settings); }
+bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(text); }
+
+std::optional<std::string> FakeStore::read(std::string_view application, std::string_view section,
+                                           std::string_view key, std::string_view fallback) {
+  lastApplication = application;
+  const std::string name = std::string(section) + "/" + std::string(key);
+  if (unreadable.contains(name)) return std::nullopt;
+  const auto found = values.find(name);
+  return found == values.end() ? std::string(fallback) : found->second;
+}
+
+bool FakeStore::save(std::string_view application, std::string_view section, std::string_view key,
+                     std::string_view value) {
+  lastApplication = application;
+  if (readOnly) return false;
+  const std::string name = std::string(section) + "/" + std::string(key);
+  values[name] = value;
+  saves.push_back(name + "=" + std::string(value));
+  return true;
+}
+
+std::optional<Twips> FakeWindow::outerWidth() const {
+  if (widthsUnknown) return std::nullopt;
+  return outer;
+}
+
+std::optional<Twips> FakeWindow::clientWidth() const {
+  if (widthsUnknown) return std::nullopt;
+  return outer - frame;
+}
+
+bool FakeWindow::setOuterWidth(Twips width) {
+  if (refuseWidths) return false;
+  outer = width;
+  return true;
+}
+
+bool FakeWindow::setMinimized() {
+  minimized = true;
+  return true;
+}
+
+bool FakeWindow::setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) {
+  windowPosCalls.push_back({insertAfter, x, y, width, height, flags});
+  if (insertAfter == kHwndTopmost) topmost = true;
+  if (insertAfter == kHwndNoTopmost) topmost = false;
+  return true;
+}
+
+void FakeWindow::messageBox(std::string_view text) {
+  messageBoxes.emplace_back(text);
+  if (whileMessageBoxOpen) whileMessageBoxOpen();
+}
+
+std::optional<std::uint32_t> FakeHook::registerMessage(std::string_view name) {
+  registeredName = name;
+  return id;
+}
+
+bool FakeHook::hookWindow() {
+  ++hooks;
+  return !hookFails;
+}
+
+}  // namespace tavilo::test

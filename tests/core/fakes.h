@@ -1,0 +1,127 @@
+// Hand-written fakes of the platform: a serial line, a settings store, a window and a message hook.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "mainwindow/window.h"
+#include "ptt/message_hook.h"
+#include "serial/comport.h"
+#include "serial/serial_control.h"
+#include "serial/serial_device.h"
+#include "settings/settings_store.h"
+
+namespace tavilo::test {
+
+std::string describe(const LineSettings& s);  // "9600,n,8,1"
+
+// Ports 1 to 4 exist unless removed; the log reads "open COM1 9600,n,8,1", "close", "reconfigure ...".
+class FakeDevice final : public SerialDevice {
+ public:
+  bool open(std::int16_t port, const LineSettings& settings) override;
+  void close() override;
+  bool supports(const LineSettings& settings) const override;
+  bool reconfigure(const LineSettings& settings) override;
+  bool write(std::string_view bytes) override;
+
+  std::set<std::int16_t> existing = {1, 2, 3, 4};
+  bool refuseOneAndHalfStopBits = false;
+  bool unplugged = false;  // the open line's device has gone: writes fail
+  std::string written;     // every byte that reached the radio
+  std::vector<std::string> log;
+  bool isOpen = false;
+  std::int16_t openPort = 0;
+};
+
+// The real serial control, with any property made to fail on demand.
+class FaultyComport final : public Comport {
+ public:
+  explicit FaultyComport(SerialControl& inner) : inner_(inner) {}
+  std::optional<bool> portOpen() const override;
+  bool setPortOpen(bool open) override;
+  std::optional<std::int16_t> commPort() const override;
+  bool setCommPort(std::int16_t port) override;
+  bool setSettings(std::string_view settings) override;
+  bool setOutput(std::string_view text) override;
+
+  bool failPortOpenRead = false;
+  bool failClose = false;
+  bool failCommPortSet = false;
+  bool failCommPortRead = false;
+
+ private:
+  SerialControl& inner_;
+};
+
+class FakeStore final : public SettingsStore {
+ public:
+  std::optional<std::string> read(std::string_view application, std::string_view section, std::string_view key,
+                                  std::string_view fallback) override;
+  bool save(std::string_view application, std::string_view section, std::string_view key,
+            std::string_view value) override;
+
+  // Keyed "Section/Key".
+  std::map<std::string, std::string> values;
+  std::set<std::string> unreadable;
+  bool readOnly = false;
+  std::vector<std::string> saves;  // "Com/Settings=9600,n,8,1", in order
+  std::string lastApplication;
+};
+
+struct WindowPosCall {
+  std::intptr_t insertAfter;
+  int x, y, width, height;
+  unsigned flags;
+  friend bool operator==(const WindowPosCall&, const WindowPosCall&) = default;
+};
+
+class FakeWindow final : public Window {
+ public:
+  void setText(ControlId id, std::string_view text) override { texts[id] = std::string(text); }
+  void setEnabled(ControlId id, bool enabled) override { this->enabled[id] = enabled; }
+  void setCheckValue(ControlId id, std::int16_t value) override { checks[id] = value; }
+  void setListIndex(ControlId, int index) override { listIndex = index; }
+  void setLampColour(Colour colour) override { lamp = colour; }
+  void setControlBox(ControlId id, const Box& box) override { boxes[id] = box; }
+  void setToolTip(ControlId id, std::string_view text) override { toolTips[id] = std::string(text); }
+  std::optional<Twips> outerWidth() const override;
+  std::optional<Twips> clientWidth() const override;
+  bool setOuterWidth(Twips width) override;
+  bool setMinimized() override;
+  bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
+  void messageBox(std::string_view text) override;
+
+  Twips frame = 120;  // outer minus client width, as the window system has it
+  Twips outer = 4005 + 120;
+  bool widthsUnknown = false;
+  bool refuseWidths = false;
+  bool minimized = false;
+  bool topmost = false;
+  std::map<ControlId, std::string> texts;
+  std::map<ControlId, bool> enabled;
+  std::map<ControlId, std::int16_t> checks;
+  std::map<ControlId, Box> boxes;
+  std::map<ControlId, std::string> toolTips;
+  int listIndex = -1;
+  Colour lamp = 0x0000FF00;
+  std::vector<WindowPosCall> windowPosCalls;
+  std::vector<std::string> messageBoxes;
+  std::function<void()> whileMessageBoxOpen;  // runs inside the modal box, as the message loop would
+};
+
+class FakeHook final : public MessageHook {
+ public:
+  std::optional<std::uint32_t> registerMessage(std::string_view name) override;
+  bool hookWindow() override;
+
+  std::optional<std::uint32_t> id = 0xC0DEu;
+  bool hookFails = false;
+  std::string registeredName;
+  int hooks = 0;
+};
+
+}  // namespace tavilo::test

@@ -1,0 +1,14 @@
+#include "form_fixture.h"
+
+namespace tavilo::test {
+
+void FormTest::startAndClearRecords() {
+  form.load();
+  device.log.clear();
+  device.written.clear();
+  store.saves.clear();
+  window.messageBoxes.clear();
+  window.windowPosCalls.clear();
+}
+
+}  // namespace tavilo::test

@@ -1,0 +1,28 @@
+// The core on fakes: a form with a real serial control over a fake line, a fake store and window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "fakes.h"
+#include "mainwindow/form.h"
+
+namespace tavilo::test {
+
+class FormTest : public ::testing::Test {
+ protected:
+  FakeDevice device;
+  SerialControl serial{device};
+  FaultyComport comport{serial};
+  FakeStore store;
+  FakeWindow window;
+  FakeHook hook;
+  Form form{comport, store, window, hook};
+
+  // Runs the start-up sequence and forgets what it did, so a test sees only its own effects.
+  void startAndClearRecords();
+  // The registered message, as the host sends it.
+  void host(std::int64_t function, std::int64_t state) { form.windowMessage(*hook.id, function, state); }
+  const std::string& text1() const { return form.control(ControlId::Text1).text; }
+};
+
+}  // namespace tavilo::test

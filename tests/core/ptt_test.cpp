@@ -1,0 +1,109 @@
+// Requests to the radio: what goes on the line and what the lamp shows.
+#include <limits>
+
+#include "form_fixture.h"
+#include "ptt/lamp.h"
+
+namespace tavilo::test {
+namespace {
+
+class PttTest : public FormTest {
+ protected:
+  void SetUp() override { startAndClearRecords(); }
+};
+
+struct Request {
+  std::int64_t function, state;
+};
+struct PttCase {
+  const char* what;
+  std::vector<Request> requests;
+  std::string written;
+  Colour lamp;
+};
+
+TEST_F(PttTest, HostRequestsWriteTheCommandThenSetTheLamp) {
+  constexpr std::int64_t kBig = std::int64_t{1} << 32;
+  const PttCase cases[] = {
+      {"transmit", {{0, 1}}, "TX;", kLampRed},
+      {"receive", {{0, 1}, {0, 0}}, "TX;RX;", kLampGreen},
+      {"transmit twice writes twice", {{0, 1}, {0, 1}}, "TX;TX;", kLampRed},
+      {"receive on a green lamp is still written", {{0, 0}}, "RX;", kLampGreen},
+      {"function 1 ignored", {{1, 1}}, "", kLampGreen},
+      {"function -1 ignored", {{-1, 0}}, "", kLampGreen},
+      {"state 2 ignored", {{0, 2}}, "", kLampGreen},
+      {"state -1 ignored", {{0, -1}}, "", kLampGreen},
+      {"red lamp kept by ignored state", {{0, 1}, {0, 2}}, "TX;", kLampRed},
+      {"INT32_MIN state ignored", {{0, std::numeric_limits<std::int32_t>::min()}}, "", kLampGreen},
+      {"INT32_MAX function ignored", {{std::numeric_limits<std::int32_t>::max(), 1}}, "", kLampGreen},
+      {"state beyond 32 bits ignored", {{0, kBig + 1}}, "", kLampGreen},
+      {"function beyond 32 bits ignored", {{kBig, 1}}, "", kLampGreen},
+  };
+  for (const PttCase& c : cases) {
+    form.ptt(0, 0);
+    device.written.clear();
+    for (const Request& r : c.requests) host(r.function, r.state);
+    EXPECT_EQ(device.written, c.written) << c.what;
+    EXPECT_EQ(form.lampColour(), c.lamp) << c.what;
+    EXPECT_EQ(window.lamp, c.lamp) << c.what;
+  }
+}
+
+TEST_F(PttTest, OtherMessagesDoNothing) {
+  form.windowMessage(*hook.id + 1, 0, 1);
+  form.windowMessage(0, 0, 1);
+  EXPECT_EQ(device.written, "");
+}
+
+TEST_F(PttTest, TwoClicksOnAGreenLampTransmitThenReceive) {
+  form.lampClicked();
+  EXPECT_EQ(window.lamp, kLampRed);
+  form.lampClicked();
+  EXPECT_EQ(device.written, "TX;RX;");
+  EXPECT_EQ(window.lamp, kLampGreen);
+}
+
+TEST_F(PttTest, AFailedWriteKeepsTheLampAndNotesItOnTheLampTooltip) {
+  host(0, 1);
+  device.unplugged = true;
+  host(0, 0);
+  EXPECT_EQ(window.lamp, kLampRed) << "the lamp still shows the last state that was sent";
+  EXPECT_NE(window.toolTips[ControlId::Label3].find("\"RX;\" was not sent"), std::string::npos);
+  EXPECT_TRUE(window.messageBoxes.empty()) << "a modal box would stall the waiting host";
+
+  device.unplugged = false;
+  host(0, 0);
+  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_EQ(window.toolTips[ControlId::Label3], kLampToolTip);
+}
+
+TEST_F(PttTest, AClosedPortIsAFailedWrite) {
+  ASSERT_TRUE(comport.setPortOpen(false));
+  form.lampClicked();
+  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_EQ(device.written, "");
+}
+
+TEST_F(PttTest, ClosingWhileTransmittingReleasesTheTransmitterOnce) {
+  host(0, 1);
+  form.closing();
+  EXPECT_EQ(device.written, "TX;RX;");
+}
+
+TEST_F(PttTest, ClosingWhileReceivingWritesAndStoresNothing) {
+  host(0, 1);
+  host(0, 0);
+  form.closing();
+  EXPECT_EQ(device.written, "TX;RX;");
+  EXPECT_TRUE(store.saves.empty());
+}
+
+TEST_F(PttTest, ClosingWhileTransmittingOnAVanishedLineEndsQuietly) {
+  host(0, 1);
+  device.unplugged = true;
+  form.closing();
+  EXPECT_EQ(device.written, "TX;");
+}
+
+}  // namespace
+}  // namespace tavilo::test
