@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Fuzzes the line-settings parser and the stored-value conversions, each for FUZZ_SECONDS (default 60),
+# starting from the committed seed corpus. A crash, sanitizer report or failed invariant fails the run.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" core fuzz
+cd "$root"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
+seconds=${FUZZ_SECONDS:-60}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for target in line_settings stored_values; do
+  mkdir -p "$work/$target"
+  echo "fuzzing $target for ${seconds}s"
+  # New inputs go to a scratch folder; the committed corpus is only read.
+  if ! "build/fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len=256 -print_final_stats=1 \
+      -artifact_prefix="$work/" "$work/$target" "tests/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
+    tail -40 "$work/$target.log"
+    for a in "$work"/crash-* "$work"/leak-* "$work"/timeout-*; do [[ -e $a ]] && { echo "input: $a"; od -c "$a" | head; }; done
+    echo "fuzzing $target FAILED"
+    exit 1
+  fi
+  grep -E 'stat::number_of_executed_units|Done' "$work/$target.log" | tail -2
+done
