@@ -7,7 +7,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core linux linux-test
 cd "$root"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavilo-ptt ptt_latency_x11 >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tavilo-ptt ptt_latency_x11 reconfigure_qt >/dev/null
 
 work=$(mktemp -d)
 pids=()
@@ -28,3 +28,4 @@ pids+=($!)
 sleep 0.5
 
 build/release/bench/ptt_latency_x11 --program build/release/tavilo-ptt "$@"
+build/release/bench/reconfigure_qt 2000
