@@ -1,0 +1,242 @@
+// Builds Form1 from the layout table and carries out the core's window requests on Qt and X11.
+#include "mainwindow/window_qt.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QWindow>
+#include <cmath>
+
+#include "mainwindow/controls_qt.h"
+#include "mainwindow/x11_window_qt.h"
+#include "ptt/lamp.h"
+
+namespace tavilo {
+namespace {
+
+constexpr double kTwipsPerInch = 1440.0;
+
+QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// A QLabel without a buddy shows '&' as it is, so the access key is underlined by hand.
+QString labelMarkup(std::string_view text) {
+  QString out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '&' && i + 1 < text.size()) {
+      ++i;
+      const QString c = qs(text.substr(i, 1)).toHtmlEscaped();
+      out += text[i] == '&' ? c : QStringLiteral("<u>") + c + QStringLiteral("</u>");
+    } else {
+      out += qs(text.substr(i, 1)).toHtmlEscaped();
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+WindowQt::WindowQt() : QWidget(nullptr) {
+  // A fixed dialog frame that can be minimized but not maximized, with a taskbar entry.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(qs(kCaption));
+  // The layout's boxes were drawn for an 8-point font of Arial's widths; DejaVu Sans is wider and would clip.
+  QFont font = this->font();
+  font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial"),
+                    QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"), font.family()});
+  font.setPointSize(8);
+  setFont(font);
+  // The boxes leave a check box's text the room of a 13-pixel indicator and a small gap.
+  setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
+  setFixedSize(pixels(kClientWidthAtCreation), pixels(kClientHeight));
+  // Later controls in the table lie below earlier ones, and Qt stacks a new child on top.
+  for (auto it = kControls.rbegin(); it != kControls.rend(); ++it) createControl(*it);
+  // Creation order is the focus chain; the table's tab order without the labels, which take no focus.
+  QWidget* previous = nullptr;
+  for (ControlId id : kTabOrder) {
+    if (!takesFocus(controlSpec(id).kind)) continue;
+    if (previous != nullptr) QWidget::setTabOrder(previous, control(id));
+    previous = control(id);
+  }
+}
+
+void WindowQt::createControl(const ControlSpec& spec) {
+  QWidget* w = nullptr;
+  switch (spec.kind) {
+    case ControlKind::checkBox: {
+      auto* box = new CoreCheckBox(qs(spec.text), this);
+      const ControlId id = spec.id;
+      connect(box, &QAbstractButton::clicked, this, [this, id] {
+        if (form_) form_->checkClicked(id);
+      });
+      (spec.id == ControlId::Check1 ? check1_ : check2_) = box;
+      w = box;
+      break;
+    }
+    case ControlKind::pushButton:
+      command1_ = new QPushButton(qs(spec.text), this);
+      connect(command1_, &QPushButton::clicked, this, [this] {
+        if (form_) form_->command1Clicked();
+      });
+      w = command1_;
+      break;
+    case ControlKind::textField:
+      text1_ = new SettingsField(this, [this] {
+        if (form_) form_->textFocusLost();
+      });
+      text1_->setText(qs(spec.text));
+      connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (form_) form_->textEdited(text.toStdString());
+      });
+      w = text1_;
+      break;
+    case ControlKind::dropDownList:
+      combo1_ = new QComboBox(this);
+      for (std::string_view name : kPortNames) combo1_->addItem(qs(name));
+      combo1_->setCurrentIndex(-1);
+      // Only the user's changes arrive here: the core's own selections are set with signals blocked.
+      connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (form_) form_->portChosen(index);
+      });
+      w = combo1_;
+      break;
+    case ControlKind::clickTarget:
+      w = new ClickTarget(this, [this] {
+        if (form_) form_->lampClicked();
+      });
+      break;
+    case ControlKind::lampShape:
+      shape1_ = new LampShape(this);
+      shape1_->setColour(kLampGreen);
+      w = shape1_;
+      break;
+    case ControlKind::label: {
+      auto* label = new QLabel(labelMarkup(spec.text), this);
+      label->setTextFormat(Qt::RichText);
+      addLabelAccessKey(spec.id, spec.text);
+      w = label;
+      break;
+    }
+  }
+  widgets_[static_cast<std::size_t>(spec.id)] = w;
+  w->setEnabled(spec.enabledAtCreation);
+  if (!spec.toolTip.empty()) w->setToolTip(qs(spec.toolTip));
+  setControlBox(spec.id, spec.box);
+}
+
+void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {
+  const QKeySequence key = QKeySequence::mnemonic(qs(text));
+  if (key.isEmpty()) return;
+  auto* shortcut = new QShortcut(key, this);
+  connect(shortcut, &QShortcut::activated, this, [this, label] {
+    if (!form_) return;
+    if (const auto target = form_->focusTargetOfLabel(label)) control(*target)->setFocus(Qt::ShortcutFocusReason);
+  });
+}
+
+int WindowQt::pixels(Twips twips) const { return static_cast<int>(std::lround(twips * logicalDpiX() / kTwipsPerInch)); }
+
+Twips WindowQt::twips(int pixels) const {
+  return static_cast<Twips>(pixels * kTwipsPerInch / logicalDpiX());
+}
+
+void WindowQt::setText(ControlId id, std::string_view text) {
+  if (id == ControlId::Command1) {
+    command1_->setText(qs(text));
+  } else if (id == ControlId::Text1) {
+    const QSignalBlocker quiet(text1_);
+    text1_->setText(qs(text));
+  }
+}
+
+void WindowQt::setEnabled(ControlId id, bool enabled) { control(id)->setEnabled(enabled); }
+
+void WindowQt::setCheckValue(ControlId id, std::int16_t value) {
+  if (id == ControlId::Check1) check1_->setValue(value);
+  if (id == ControlId::Check2) check2_->setValue(value);
+}
+
+void WindowQt::setListIndex(ControlId id, int index) {
+  if (id != ControlId::Combo1) return;
+  const QSignalBlocker quiet(combo1_);
+  combo1_->setCurrentIndex(index);
+}
+
+void WindowQt::setLampColour(Colour colour) {
+  shape1_->setColour(colour);
+  // Draw now: the host may send its next request before the event loop would get round to it.
+  shape1_->repaint();
+}
+
+void WindowQt::setControlBox(ControlId id, const Box& box) {
+  QWidget* w = control(id);
+  w->move(pixels(box.left), pixels(box.top));
+  if (controlSpec(id).kind == ControlKind::label) {
+    w->adjustSize();  // labels are sized to their text
+  } else {
+    w->resize(pixels(box.width), pixels(box.height));
+  }
+}
+
+void WindowQt::setToolTip(ControlId id, std::string_view text) { control(id)->setToolTip(qs(text)); }
+
+std::optional<int> WindowQt::frameWidthPixels() const {
+  const auto frame = frameExtents(*this);
+  if (!frame) return std::nullopt;
+  return static_cast<int>(std::lround((frame->left + frame->right) / devicePixelRatioF()));
+}
+
+std::optional<Twips> WindowQt::outerWidth() const {
+  // width() is the client area of the normal state, whether the window is shown, minimized or not yet mapped.
+  const auto frame = frameWidthPixels();
+  if (!frame) return std::nullopt;
+  return twips(width() + *frame);
+}
+
+std::optional<Twips> WindowQt::clientWidth() const { return twips(width()); }
+
+bool WindowQt::setOuterWidth(Twips width) {
+  const auto frame = frameWidthPixels();
+  if (!frame) return false;
+  const int client = pixels(width) - *frame;
+  if (client <= 0) return false;
+  setFixedWidth(client);
+  return this->width() == client;
+}
+
+bool WindowQt::setMinimized() {
+  setWindowState(windowState() | Qt::WindowMinimized);
+  return true;
+}
+
+bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsigned flags) {
+  // Only the change of stacking order is supported: position and size are this window's own business.
+  if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) return false;
+  if (insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost) return false;
+  const bool above = insertAfter == kHwndTopmost;
+  QWindow* native = windowHandle();
+  if (native == nullptr) return false;
+  // QWidget::setWindowFlags would hide and re-create the X11 window; the QWindow's flag becomes the
+  // _NET_WM_STATE_ABOVE request when mapped and the initial _NET_WM_STATE when not.
+  overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, above));
+  native->setFlag(Qt::WindowStaysOnTopHint, above);
+  return true;
+}
+
+void WindowQt::messageBox(std::string_view text) {
+  QMessageBox box(QMessageBox::NoIcon, qs(kCaption), qs(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void WindowQt::closeEvent(QCloseEvent* event) {
+  if (form_) form_->closing();
+  event->accept();
+}
+
+}  // namespace tavilo

@@ -1,0 +1,64 @@
+// The main window on Linux: Qt widgets built from the layout table, drawing what the core sets and
+// forwarding the user's gestures to it.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "mainwindow/form.h"
+#include "mainwindow/window.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+namespace tavilo {
+
+class CoreCheckBox;
+class LampShape;
+class SettingsField;
+
+class WindowQt final : public QWidget, public Window {
+ public:
+  WindowQt();
+  // The core that the gestures go to; before this, gestures are dropped.
+  void attach(Form& form) { form_ = &form; }
+
+  void setText(ControlId id, std::string_view text) override;
+  void setEnabled(ControlId id, bool enabled) override;
+  void setCheckValue(ControlId id, std::int16_t value) override;
+  void setListIndex(ControlId id, int index) override;
+  void setLampColour(Colour colour) override;
+  void setControlBox(ControlId id, const Box& box) override;
+  void setToolTip(ControlId id, std::string_view text) override;
+  std::optional<Twips> outerWidth() const override;
+  std::optional<Twips> clientWidth() const override;
+  bool setOuterWidth(Twips width) override;
+  bool setMinimized() override;
+  bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
+  void messageBox(std::string_view text) override;
+
+  QWidget* control(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
+  // Twips to this screen's pixels and back, with its logical DPI.
+  int pixels(Twips twips) const;
+  Twips twips(int pixels) const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void createControl(const ControlSpec& spec);
+  void addLabelAccessKey(ControlId label, std::string_view text);
+  std::optional<int> frameWidthPixels() const;
+
+  Form* form_ = nullptr;
+  std::array<QWidget*, kControlCount> widgets_{};
+  CoreCheckBox* check1_ = nullptr;
+  CoreCheckBox* check2_ = nullptr;
+  QPushButton* command1_ = nullptr;
+  SettingsField* text1_ = nullptr;
+  QComboBox* combo1_ = nullptr;
+  LampShape* shape1_ = nullptr;
+};
+
+}  // namespace tavilo

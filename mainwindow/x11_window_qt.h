@@ -1,0 +1,21 @@
+// What Qt does not tell about a top-level X11 window: the frame the window manager puts around it.
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+namespace tavilo {
+
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// The frame in X11 pixels, also before the window is mapped and while it is minimized: the window
+// manager's _NET_FRAME_EXTENTS, asked for with _NET_REQUEST_FRAME_EXTENTS when it is not there yet.
+// No window manager: no frame. Empty when the window manager does not answer in time or there is no X11.
+std::optional<FrameExtents> frameExtents(const QWidget& window);
+
+}  // namespace tavilo

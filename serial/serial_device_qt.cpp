@@ -1,0 +1,118 @@
+// QSerialPort behind the core's serial line. Writes go straight to the descriptor: no buffer that could
+// send a stale "TX;" later, and nothing allocated on the path a PTT request takes.
+#include "serial/serial_device_qt.h"
+
+#include <QSettings>
+#include <cerrno>
+#include <chrono>
+#include <poll.h>
+#include <sys/file.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "settings/config_file_qt.h"
+#include "settings/keys.h"
+
+namespace tavilo {
+namespace {
+
+QSerialPort::Parity toQt(Parity p) {
+  switch (p) {
+    case Parity::none: return QSerialPort::NoParity;
+    case Parity::even: return QSerialPort::EvenParity;
+    case Parity::odd: return QSerialPort::OddParity;
+    case Parity::mark: return QSerialPort::MarkParity;
+    case Parity::space: return QSerialPort::SpaceParity;
+  }
+  return QSerialPort::NoParity;
+}
+
+QSerialPort::StopBits toQt(StopBits s) {
+  switch (s) {
+    case StopBits::one: return QSerialPort::OneStop;
+    case StopBits::oneAndHalf: return QSerialPort::OneAndHalfStop;
+    case StopBits::two: return QSerialPort::TwoStop;
+  }
+  return QSerialPort::OneStop;
+}
+
+}  // namespace
+
+QString SerialDeviceQt::devicePath(std::int16_t port) {
+  const QString name = QStringLiteral("COM%1").arg(port);
+  const QSettings file(configFilePath(kApplication), QSettings::IniFormat);
+  const QString mapped = file.value(QStringLiteral("Ports/") + name).toString().trimmed();
+  if (!mapped.isEmpty()) return mapped;
+  if (port < 1) return {};
+  return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+}
+
+bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings) {
+  close();
+  const QString path = devicePath(port);
+  if (path.isEmpty() || !supports(settings)) return false;
+  line_.setPortName(path);
+  // QSerialPort takes a lock file and TIOCEXCL; TIOCEXCL does not stop root, and programs that use
+  // neither (pyserial's exclusive mode uses flock) would still share the line, so take flock too.
+  if (!line_.open(QIODevice::WriteOnly)) return false;
+  if (::flock(static_cast<int>(line_.handle()), LOCK_EX | LOCK_NB) != 0 || !apply(settings) ||
+      !line_.setFlowControl(QSerialPort::NoFlowControl)) {
+    close();
+    return false;
+  }
+  inForce_ = settings;
+  return true;
+}
+
+void SerialDeviceQt::close() {
+  if (line_.isOpen()) line_.close();
+  line_.clearError();
+}
+
+bool SerialDeviceQt::supports(const LineSettings& settings) const {
+  // termios has no 1.5 stop bits (CSTOPB is one or two); QSerialPort refuses it on Unix.
+  return settings.stopBits != StopBits::oneAndHalf && settings.dataBits >= 5 && settings.dataBits <= 8 &&
+         settings.baud > 0;
+}
+
+bool SerialDeviceQt::apply(const LineSettings& s) {
+  return line_.setBaudRate(static_cast<qint32>(s.baud)) &&
+         line_.setDataBits(static_cast<QSerialPort::DataBits>(s.dataBits)) && line_.setParity(toQt(s.parity)) &&
+         line_.setStopBits(toQt(s.stopBits));
+}
+
+bool SerialDeviceQt::reconfigure(const LineSettings& settings) {
+  if (!line_.isOpen() || !supports(settings)) return false;
+  if (apply(settings)) {
+    inForce_ = settings;
+    return true;
+  }
+  (void)apply(inForce_);
+  return false;
+}
+
+bool SerialDeviceQt::write(std::string_view bytes) {
+  if (!line_.isOpen()) return false;
+  const int fd = static_cast<int>(line_.handle());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // EIO: the device went away
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLOUT, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 || (p.revents & (POLLERR | POLLHUP))) {
+      // Whatever part is still queued must not reach the radio late.
+      ::tcflush(fd, TCOFLUSH);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace tavilo

@@ -1,0 +1,32 @@
+// The serial line on Linux: QSerialPort, exclusive, with COM<n> mapped to a device path.
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+
+#include "serial/serial_device.h"
+
+namespace tavilo {
+
+class SerialDeviceQt final : public SerialDevice {
+ public:
+  // How long a write may wait for the line to take its bytes before it counts as failed.
+  static constexpr int kWriteTimeoutMs = 1000;
+
+  bool open(std::int16_t port, const LineSettings& settings) override;
+  void close() override;
+  bool supports(const LineSettings& settings) const override;
+  bool reconfigure(const LineSettings& settings) override;
+  bool write(std::string_view bytes) override;
+
+  // COM<port>: the settings file's [Ports] COM<port>=PATH when present, else /dev/ttyS<port-1>.
+  static QString devicePath(std::int16_t port);
+
+ private:
+  bool apply(const LineSettings& settings);
+
+  QSerialPort line_;
+  LineSettings inForce_;
+};
+
+}  // namespace tavilo

@@ -1,0 +1,16 @@
+// The settings store on Linux: QSettings in INI format, one file per application name.
+#pragma once
+
+#include "settings/settings_store.h"
+
+namespace tavilo {
+
+class SettingsStoreQt final : public SettingsStore {
+ public:
+  std::optional<std::string> read(std::string_view application, std::string_view section, std::string_view key,
+                                  std::string_view fallback) override;
+  bool save(std::string_view application, std::string_view section, std::string_view key,
+            std::string_view value) override;
+};
+
+}  // namespace tavilo
