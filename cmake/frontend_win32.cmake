@@ -1,0 +1,53 @@
+# The Windows program: tavilo-ptt.exe (GUI) and tavilo-ptt-send.exe (console), their resources, the zip
+# package, and the end-to-end tests under Wine. Included by the top-level CMakeLists.txt.
+enable_language(RC)
+
+set(tavilo_win32_definitions WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+set(tavilo_win32_resources ${CMAKE_CURRENT_SOURCE_DIR}/resources/windows)
+
+# One resource script per executable: manifest, icon and version resource from the same templates.
+function(tavilo_win32_resource out name filename description)
+  set(TAVILO_RC_NAME ${name})
+  set(TAVILO_RC_FILENAME ${filename})
+  set(TAVILO_RC_DESCRIPTION ${description})
+  set(TAVILO_RC_ICON ${tavilo_win32_resources}/tavilo-ptt.ico)
+  set(TAVILO_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
+  configure_file(${tavilo_win32_resources}/tavilo-ptt.manifest.in ${TAVILO_RC_MANIFEST} @ONLY)
+  configure_file(${tavilo_win32_resources}/tavilo-ptt.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
+  set(${out} ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc PARENT_SCOPE)
+endfunction()
+
+tavilo_win32_resource(tavilo_ptt_rc tavilo-ptt tavilo-ptt.exe "TAVILO Kenwood PTT")
+add_executable(tavilo-ptt WIN32
+  mainwindow/main_win.cpp
+  mainwindow/window_win.cpp
+  ptt/wndprocs_win.cpp
+  serial/serial_device_win.cpp
+  settings/settings_store_win.cpp
+  ${tavilo_ptt_rc}
+)
+target_compile_definitions(tavilo-ptt PRIVATE ${tavilo_win32_definitions})
+target_link_libraries(tavilo-ptt PRIVATE tavilo_core comctl32 gdi32 user32 advapi32)
+set_source_files_properties(${tavilo_ptt_rc} PROPERTIES OBJECT_DEPENDS
+  "${tavilo_win32_resources}/tavilo-ptt.ico;${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/window_resources_win.h")
+tavilo_warnings(tavilo-ptt)
+
+tavilo_win32_resource(tavilo_send_rc tavilo-ptt-send tavilo-ptt-send.exe "TAVILO Kenwood PTT host message sender")
+add_executable(tavilo-ptt-send tools/send_win.cpp ${tavilo_send_rc})
+target_compile_definitions(tavilo-ptt-send PRIVATE ${tavilo_win32_definitions})
+target_include_directories(tavilo-ptt-send PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(tavilo-ptt-send PRIVATE user32)
+tavilo_warnings(tavilo-ptt-send)
+
+# The zip for Windows users: both programs and the read-me, built with `cpack` in the build directory.
+install(TARGETS tavilo-ptt tavilo-ptt-send RUNTIME DESTINATION .)
+install(FILES docs/windows.md DESTINATION . RENAME README.txt)
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME tavilo-ptt)
+set(CPACK_PACKAGE_FILE_NAME tavilo-ptt-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
+
+if(TAVILO_TESTS)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/tests/wine/tests.cmake)
+endif()

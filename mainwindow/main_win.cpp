@@ -1,0 +1,52 @@
+// The Windows program: creates the window hidden, runs the start-up sequence, shows it, then runs the
+// message loop. Host messages are served from the hook on, also inside the start-up's message boxes.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "mainwindow/form.h"
+#include "mainwindow/window_win.h"
+#include "ptt/wndprocs_win.h"
+#include "serial/serial_control.h"
+#include "serial/serial_device_win.h"
+#include "settings/settings_store_win.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  tavilo::Win32Window window(instance);
+  if (!window.created()) return 1;
+  tavilo::Win32SerialDevice device;
+  tavilo::SerialControl comport(device);
+  tavilo::RegistrySettingsStore store;
+  tavilo::WndProcsHook hook(window.handle());
+  tavilo::Form form(comport, store, window, hook);
+  window.attach(form);
+  tavilo::WndProcs::SetForm(&form);
+
+  form.load();
+  window.show();
+
+  MSG msg{};
+  int result = 0;
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      result = static_cast<int>(msg.wParam);
+      break;
+    }
+    if (got == -1) {
+      result = 1;
+      break;
+    }
+    if (!window.preTranslate(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  tavilo::WndProcs::SetForm(nullptr);
+  return result;
+}

@@ -1,0 +1,512 @@
+// The Win32 main window: frame, controls from the layout table, lamp painting, the click target,
+// widths and stacking order. Notifications caused by our own setters are not passed to the core.
+#include "mainwindow/window_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "mainwindow/form.h"
+#include "mainwindow/window_resources_win.h"
+#include "ptt/lamp.h"
+
+namespace tavilo {
+namespace {
+
+constexpr char kMainClass[] = "TaviloPttMain";
+constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
+// The message boxes carry a title of their own, so that nothing that looks for the main window by
+// its caption finds a message box instead.
+constexpr char kMessageBoxTitle[] = "TAVILO PTT";
+constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
+constexpr UINT kTextFieldLeft = WM_APP + 1;
+constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+constexpr DWORD kMainExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+constexpr int kListRows = static_cast<int>(kPortNames.size());
+
+int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
+
+std::optional<ControlId> idOfControl(int id) {
+  const int index = id - kFirstControlId;
+  if (index < 0 || index >= static_cast<int>(kControlCount)) return std::nullopt;
+  return static_cast<ControlId>(index);
+}
+
+Win32Window* windowOf(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+
+void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC mainProc, WNDPROC targetProc) {
+  WNDCLASSEXA main{};
+  main.cbSize = sizeof main;
+  main.lpfnWndProc = mainProc;
+  main.hInstance = instance;
+  main.hIcon = bigIcon;
+  main.hIconSm = smallIcon;
+  main.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  main.lpszClassName = kMainClass;
+  RegisterClassExA(&main);
+
+  // Draws nothing and erases nothing, so the lamp below shows through; a double click arrives as
+  // its own message, which keeps it from being a second click.
+  WNDCLASSEXA target{};
+  target.cbSize = sizeof target;
+  target.style = CS_DBLCLKS;
+  target.lpfnWndProc = targetProc;
+  target.hInstance = instance;
+  target.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  target.lpszClassName = kClickTargetClass;
+  RegisterClassExA(&target);
+}
+
+}  // namespace
+
+Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(controlSpec(ControlId::Shape1).box) {
+  if (HDC screen = GetDC(nullptr)) {
+    dpi_ = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+  }
+  if (dpi_ <= 0) dpi_ = 96;
+  bigIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_APP_ICON), IMAGE_ICON,
+                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  smallIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_APP_ICON), IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  registerClasses(instance, bigIcon_, smallIcon_, &Win32Window::mainProc, &Win32Window::clickTargetProc);
+
+  RECT frame{0, 0, pixels(kClientWidthAtCreation), pixels(kClientHeight)};
+  AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
+  const std::string caption(kCaption);
+  CreateWindowExA(kMainExStyle, kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+  if (hwnd_ != nullptr) createControls(instance);
+}
+
+Win32Window::~Win32Window() {
+  if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  if (font_ != nullptr) DeleteObject(font_);
+  if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
+  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+}
+
+void Win32Window::createControls(HINSTANCE instance) {
+  LOGFONTA lf{};
+  lf.lfHeight = -MulDiv(8, dpi_, 72);
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, "MS Shell Dlg 2", LF_FACESIZE);
+  font_ = CreateFontIndirectA(&lf);
+
+  toolTip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance,
+                             nullptr);
+  // Lets a tooltip break lines, as the lamp's does after a failed write.
+  if (toolTip_ != nullptr) SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(320, dpi_, 96));
+
+  // The dialog manager walks the children in creation order, so they are created in tab order.
+  for (const ControlId id : kTabOrder) {
+    const ControlSpec& spec = controlSpec(id);
+    const std::string text(spec.text);
+    DWORD style = WS_CHILD | WS_VISIBLE | (spec.enabledAtCreation ? 0 : WS_DISABLED);
+    DWORD exStyle = 0;
+    const char* cls = "STATIC";
+    int height = pixels(spec.box.height);
+    switch (spec.kind) {
+      case ControlKind::checkBox: cls = "BUTTON"; style |= WS_TABSTOP | BS_3STATE; break;
+      case ControlKind::pushButton: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
+      case ControlKind::textField:
+        cls = "EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL;
+        exStyle = WS_EX_CLIENTEDGE;
+        break;
+      case ControlKind::dropDownList:
+        cls = "COMBOBOX";
+        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+        height += (kListRows + 1) * pixels(spec.box.height);  // the height of the open list
+        break;
+      case ControlKind::clickTarget: cls = kClickTargetClass; exStyle = WS_EX_TRANSPARENT; break;
+      case ControlKind::label: style |= SS_LEFT; break;
+      case ControlKind::lampShape: continue;  // painted by the window itself
+    }
+    HWND child = CreateWindowExA(exStyle, cls, spec.kind == ControlKind::dropDownList ? nullptr : text.c_str(), style,
+                                 pixels(spec.box.left), pixels(spec.box.top), pixels(spec.box.width), height, hwnd_,
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(id))), instance, nullptr);
+    controls_[static_cast<std::size_t>(id)] = child;
+    if (child == nullptr) continue;
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (spec.kind == ControlKind::dropDownList) {
+      for (const std::string_view port : kPortNames) {
+        const std::string item(port);
+        SendMessageA(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+      }
+    }
+    if (spec.kind == ControlKind::label) {
+      // A label is sized to its text in this font, from its top-left corner.
+      if (HDC dc = GetDC(child)) {
+        HGDIOBJ old = SelectObject(dc, font_);
+        RECT r{0, 0, 0, 0};
+        DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(child, dc);
+        SetWindowPos(child, nullptr, 0, 0, r.right, std::max(static_cast<int>(r.bottom), height),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+    }
+    if (!spec.toolTip.empty()) addToolTip(id, spec.toolTip);
+  }
+}
+
+void Win32Window::addToolTip(ControlId id, std::string_view text) {
+  if (toolTip_ == nullptr || control(id) == nullptr) return;
+  std::string terminated(text);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  info.hwnd = hwnd_;
+  info.uId = reinterpret_cast<UINT_PTR>(control(id));
+  info.lpszText = terminated.data();
+  SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+void Win32Window::show() {
+  ShowWindow(hwnd_, startMinimized_ ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+  UpdateWindow(hwnd_);
+}
+
+bool Win32Window::labelAccessKey(char key) {
+  if (form_ == nullptr) return false;
+  for (const ControlId label : {ControlId::Label1, ControlId::Label2}) {
+    if (accessKey(controlSpec(label).text) != key) continue;
+    if (const auto target = form_->focusTargetOfLabel(label)) SetFocus(control(*target));
+    return true;
+  }
+  return false;
+}
+
+bool Win32Window::preTranslate(MSG& msg) {
+  if (hwnd_ == nullptr || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  // A label's access key goes to the control the core names; the dialog manager would look for a
+  // dialog procedure to move the focus, and this window has none.
+  const bool sysChar = msg.message == WM_SYSCHAR;
+  if (sysChar || msg.message == WM_CHAR) {
+    HWND focus = GetFocus();
+    const LRESULT code = focus == nullptr ? 0 : SendMessageA(focus, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg));
+    if (sysChar || (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) == 0) {
+      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(msg.wParam)));
+      if (labelAccessKey(key)) return true;
+    }
+  }
+  return IsDialogMessageA(hwnd_, &msg) != FALSE;
+}
+
+LRESULT CALLBACK Win32Window::mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    self->hwnd_ = hwnd;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  Win32Window* self = windowOf(hwnd);
+  if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if (message == WM_NCDESTROY) {
+    self->hwnd_ = nullptr;
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+  }
+  return self->handle(message, wParam, lParam);
+}
+
+LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      if (lParam != 0) {
+        if (const auto id = idOfControl(LOWORD(wParam))) command(*id, HIWORD(wParam));
+      }
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(hwnd_, &ps)) {
+        paintLamp(dc);
+        EndPaint(hwnd_, &ps);
+      }
+      return 0;
+    }
+    case WM_GETMINMAXINFO:
+      // Captioned windows have a minimum width above the compact one unless the window allows less.
+      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = 1;
+      return 0;
+    case WM_ACTIVATE:
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus != nullptr && IsChild(hwnd_, focus)) lastFocus_ = focus;
+      }
+      break;
+    case WM_SETFOCUS: {
+      HWND next = lastFocus_ != nullptr && IsWindowEnabled(lastFocus_) ? lastFocus_
+                                                                         : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+      if (next != nullptr) SetFocus(next);
+      return 0;
+    }
+    case kTextFieldLeft:
+      if (form_ != nullptr) form_->textFocusLost();
+      return 0;
+    case WM_ENDSESSION:
+      if (wParam != FALSE && form_ != nullptr) form_->closing();
+      return 0;
+    case WM_CLOSE:
+      if (form_ != nullptr) form_->closing();
+      DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default: break;
+  }
+  return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+void Win32Window::command(ControlId id, int code) {
+  if (form_ == nullptr) return;
+  HWND child = control(id);
+  if (id == ControlId::Text1 && code == EN_KILLFOCUS) {
+    // Leaving the field counts only when the focus moves to another control of this window, not
+    // when the user switches to another program; a change of ours is reported once it is done.
+    if (quiet_ > 0) {
+      PostMessageA(hwnd_, kTextFieldLeft, 0, 0);
+      return;
+    }
+    HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(hwnd_, focus)) form_->textFocusLost();
+    return;
+  }
+  if (quiet_ > 0) return;
+  switch (id) {
+    case ControlId::Text1:
+      if (code == EN_CHANGE) {
+        std::string text(static_cast<std::size_t>(GetWindowTextLengthA(child)) + 1, '\0');
+        text.resize(static_cast<std::size_t>(GetWindowTextA(child, text.data(), static_cast<int>(text.size()))));
+        form_->textEdited(text);
+      }
+      break;
+    case ControlId::Combo1:
+      if (code == CBN_SELCHANGE) form_->portChosen(static_cast<int>(SendMessageA(child, CB_GETCURSEL, 0, 0)));
+      break;
+    case ControlId::Command1:
+      if (code == BN_CLICKED) form_->command1Clicked();
+      break;
+    case ControlId::Check1:
+    case ControlId::Check2:
+      if (code == BN_CLICKED) form_->checkClicked(id);
+      break;
+    default: break;
+  }
+}
+
+LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Win32Window* self = windowOf(GetParent(hwnd));
+  switch (message) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
+    case WM_LBUTTONDOWN:
+      if (self != nullptr) self->lampPressed_ = true;
+      SetCapture(hwnd);
+      return 0;
+    case WM_LBUTTONDBLCLK:
+      // The second press of a double click: the first one already made the click.
+      if (self != nullptr) self->lampPressed_ = false;
+      return 0;
+    case WM_LBUTTONUP: {
+      const bool pressed = self != nullptr && self->lampPressed_;
+      if (self != nullptr) self->lampPressed_ = false;
+      if (GetCapture() == hwnd) ReleaseCapture();
+      RECT r;
+      GetClientRect(hwnd, &r);
+      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (pressed && PtInRect(&r, p) && self->form_ != nullptr) self->form_->lampClicked();
+      return 0;
+    }
+    default: break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+RECT Win32Window::lampRect() const {
+  // The largest circle that fits the box, centred in it.
+  const int left = pixels(lampBox_.left);
+  const int top = pixels(lampBox_.top);
+  const int width = pixels(lampBox_.width);
+  const int height = pixels(lampBox_.height);
+  const int d = std::min(width, height);
+  const int x = left + (width - d) / 2;
+  const int y = top + (height - d) / 2;
+  return RECT{x, y, x + d, y + d};
+}
+
+void Win32Window::paintLamp(HDC dc) const {
+  const RECT r = lampRect();
+  HBRUSH fill = CreateSolidBrush(lamp_);
+  HGDIOBJ oldBrush = SelectObject(dc, fill);
+  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
+  Ellipse(dc, r.left, r.top, r.right, r.bottom);
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  DeleteObject(fill);
+}
+
+void Win32Window::setText(ControlId id, std::string_view text) {
+  HWND child = control(id);
+  if (child == nullptr) return;
+  const std::string terminated(text);
+  std::string current(static_cast<std::size_t>(GetWindowTextLengthA(child)) + 1, '\0');
+  current.resize(static_cast<std::size_t>(GetWindowTextA(child, current.data(), static_cast<int>(current.size()))));
+  if (current == terminated) return;  // rewriting the same text would move the caret
+  ++quiet_;
+  SetWindowTextA(child, terminated.c_str());
+  --quiet_;
+}
+
+void Win32Window::setEnabled(ControlId id, bool enabled) {
+  HWND child = control(id);
+  if (child == nullptr) return;
+  ++quiet_;
+  // A disabled control keeps no focus; hand it on so the keyboard still reaches the window.
+  if (!enabled && GetFocus() == child) {
+    HWND next = GetNextDlgTabItem(hwnd_, child, FALSE);
+    SetFocus(next != child ? next : hwnd_);
+  }
+  EnableWindow(child, enabled ? TRUE : FALSE);
+  --quiet_;
+}
+
+void Win32Window::setCheckValue(ControlId id, std::int16_t value) {
+  HWND child = control(id);
+  if (child == nullptr) return;
+  static_assert(BST_UNCHECKED == 0 && BST_CHECKED == 1 && BST_INDETERMINATE == 2);
+  ++quiet_;
+  SendMessageA(child, BM_SETCHECK, static_cast<WPARAM>(value), 0);
+  --quiet_;
+}
+
+void Win32Window::setListIndex(ControlId id, int index) {
+  HWND child = control(id);
+  if (child == nullptr) return;
+  ++quiet_;
+  SendMessageA(child, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  --quiet_;
+}
+
+void Win32Window::setLampColour(Colour colour) {
+  lamp_ = colour;
+  const RECT r = lampRect();
+  InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void Win32Window::setControlBox(ControlId id, const Box& box) {
+  if (id == ControlId::Shape1) {
+    RECT old = lampRect();
+    InvalidateRect(hwnd_, &old, TRUE);
+    lampBox_ = box;
+    RECT now = lampRect();
+    InvalidateRect(hwnd_, &now, TRUE);
+    return;
+  }
+  HWND child = control(id);
+  if (child == nullptr) return;
+  int height = pixels(box.height);
+  if (controlSpec(id).kind == ControlKind::dropDownList) height += (kListRows + 1) * pixels(box.height);
+  ++quiet_;
+  MoveWindow(child, pixels(box.left), pixels(box.top), pixels(box.width), height, TRUE);
+  --quiet_;
+}
+
+void Win32Window::setToolTip(ControlId id, std::string_view text) {
+  if (toolTip_ == nullptr || control(id) == nullptr) return;
+  std::string terminated(text);
+  TOOLINFOA info{};
+  info.cbSize = sizeof info;
+  info.hwnd = hwnd_;
+  info.uId = reinterpret_cast<UINT_PTR>(control(id));
+  if (!SendMessageA(toolTip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) {
+    addToolTip(id, text);
+    return;
+  }
+  info.lpszText = terminated.data();
+  SendMessageA(toolTip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
+}
+
+int Win32Window::frameWidthPixels() const {
+  RECT r{0, 0, 0, 0};
+  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
+  return r.right - r.left;
+}
+
+std::optional<Twips> Win32Window::outerWidth() const {
+  if (hwnd_ == nullptr) return std::nullopt;
+  if (IsIconic(hwnd_)) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (!GetWindowPlacement(hwnd_, &placement)) return std::nullopt;
+    return twips(placement.rcNormalPosition.right - placement.rcNormalPosition.left);
+  }
+  RECT r;
+  if (!GetWindowRect(hwnd_, &r)) return std::nullopt;
+  return twips(r.right - r.left);
+}
+
+std::optional<Twips> Win32Window::clientWidth() const {
+  if (hwnd_ == nullptr) return std::nullopt;
+  if (IsIconic(hwnd_)) {
+    // A minimized window has no client area; its normal one is the normal frame less the borders.
+    const auto outer = outerWidth();
+    if (!outer) return std::nullopt;
+    return *outer - twips(frameWidthPixels());
+  }
+  RECT r;
+  if (!GetClientRect(hwnd_, &r)) return std::nullopt;
+  return twips(r.right - r.left);
+}
+
+bool Win32Window::setOuterWidth(Twips width) {
+  if (hwnd_ == nullptr) return false;
+  const long px = std::lround(static_cast<double>(width) * dpi_ / 1440.0);
+  if (px <= 0) return false;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (IsIconic(hwnd_)) {
+    if (!GetWindowPlacement(hwnd_, &placement)) return false;
+    placement.rcNormalPosition.right = placement.rcNormalPosition.left + static_cast<int>(px);
+    placement.showCmd = SW_SHOWMINNOACTIVE;
+    if (!SetWindowPlacement(hwnd_, &placement) || !GetWindowPlacement(hwnd_, &placement)) return false;
+    return placement.rcNormalPosition.right - placement.rcNormalPosition.left == px;
+  }
+  RECT r;
+  if (!GetWindowRect(hwnd_, &r)) return false;
+  if (!SetWindowPos(hwnd_, nullptr, 0, 0, static_cast<int>(px), r.bottom - r.top,
+                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER)) {
+    return false;
+  }
+  return GetWindowRect(hwnd_, &r) && r.right - r.left == px;
+}
+
+bool Win32Window::setMinimized() {
+  if (hwnd_ == nullptr) return false;
+  if (!IsWindowVisible(hwnd_)) {
+    startMinimized_ = true;
+    return true;
+  }
+  ShowWindow(hwnd_, SW_MINIMIZE);
+  return IsIconic(hwnd_) != FALSE;
+}
+
+bool Win32Window::setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) {
+  if (hwnd_ == nullptr) return false;
+  return SetWindowPos(hwnd_, reinterpret_cast<HWND>(insertAfter), x, y, width, height, flags) != FALSE;
+}
+
+void Win32Window::messageBox(std::string_view text) {
+  const std::string terminated(text);
+  MessageBoxA(hwnd_, terminated.c_str(), kMessageBoxTitle, MB_OK);
+}
+
+}  // namespace tavilo

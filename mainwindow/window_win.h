@@ -1,0 +1,77 @@
+// The main window on Win32: a fixed-frame top-level window with the controls of the layout table,
+// drawn at the screen's DPI. It forwards the user's gestures to the core and draws what the core sets.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+
+#include "mainwindow/window.h"
+
+namespace tavilo {
+
+class Form;
+
+class Win32Window final : public Window {
+ public:
+  // Creates the window and its controls, not shown. Check created() afterwards.
+  explicit Win32Window(HINSTANCE instance);
+  ~Win32Window() override;
+
+  bool created() const { return hwnd_ != nullptr; }
+  HWND handle() const { return hwnd_; }
+  // The core that receives the gestures; none are forwarded before.
+  void attach(Form& form) { form_ = &form; }
+  // Shows the window, minimized when the core asked for it before.
+  void show();
+  // Keyboard navigation and access keys; true when the message was handled and must not be dispatched.
+  bool preTranslate(MSG& msg);
+
+  void setText(ControlId id, std::string_view text) override;
+  void setEnabled(ControlId id, bool enabled) override;
+  void setCheckValue(ControlId id, std::int16_t value) override;
+  void setListIndex(ControlId id, int index) override;
+  void setLampColour(Colour colour) override;
+  void setControlBox(ControlId id, const Box& box) override;
+  void setToolTip(ControlId id, std::string_view text) override;
+  std::optional<Twips> outerWidth() const override;
+  std::optional<Twips> clientWidth() const override;
+  bool setOuterWidth(Twips width) override;
+  bool setMinimized() override;
+  bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
+  void messageBox(std::string_view text) override;
+
+ private:
+  static LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void command(ControlId id, int code);
+  void createControls(HINSTANCE instance);
+  void addToolTip(ControlId id, std::string_view text);
+  bool labelAccessKey(char key);
+  void paintLamp(HDC dc) const;
+  RECT lampRect() const;
+  HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+
+  int pixels(int twips) const { return MulDiv(twips, dpi_, 1440); }
+  Twips twips(int pixels) const { return static_cast<Twips>(pixels) * 1440.0f / static_cast<Twips>(dpi_); }
+  int frameWidthPixels() const;
+
+  HWND hwnd_ = nullptr;
+  HWND toolTip_ = nullptr;
+  HFONT font_ = nullptr;
+  HICON bigIcon_ = nullptr;
+  HICON smallIcon_ = nullptr;
+  std::array<HWND, kControlCount> controls_{};
+  Form* form_ = nullptr;
+  int dpi_ = 96;
+  Colour lamp_;
+  Box lampBox_;
+  bool startMinimized_ = false;
+  bool lampPressed_ = false;
+  // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
+  int quiet_ = 0;
+  HWND lastFocus_ = nullptr;
+};
+
+}  // namespace tavilo

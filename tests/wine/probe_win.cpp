@@ -1,0 +1,252 @@
+// A Windows-side probe for the end-to-end tests: reads the program's window through Win32 calls from
+// another process (state, controls, focus, message boxes, resources) and prints key=value lines.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mainwindow/layout.h"
+
+namespace {
+
+constexpr char kMainClass[] = "TaviloPttMain";
+constexpr int kFirstControlId = 100;
+
+HWND mainWindow() {
+  const std::string caption(tavilo::kCaption);
+  return FindWindowA(kMainClass, caption.c_str());
+}
+
+std::string textOf(HWND hwnd) {
+  char buffer[512] = {};
+  // WM_GETTEXT works across processes for any window, unlike GetWindowText on controls.
+  SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                      nullptr);
+  return buffer;
+}
+
+const char* nameOf(HWND main, HWND child) {
+  if (child == nullptr) return "none";
+  if (child == main) return "window";
+  for (const auto& spec : tavilo::kControls) {
+    if (GetDlgItem(main, kFirstControlId + static_cast<int>(spec.id)) == child) return spec.name.data();
+  }
+  return "other";
+}
+
+int state() {
+  HWND main = mainWindow();
+  if (main == nullptr) {
+    std::printf("found=0\n");
+    return 1;
+  }
+  RECT outer;
+  RECT client;
+  GetWindowRect(main, &outer);
+  GetClientRect(main, &client);
+  POINT origin{0, 0};
+  ClientToScreen(main, &origin);
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(main, &placement);
+  const LONG_PTR exStyle = GetWindowLongPtrA(main, GWL_EXSTYLE);
+  const LONG_PTR style = GetWindowLongPtrA(main, GWL_STYLE);
+  std::printf("found=1\nhwnd=%lld\n", static_cast<long long>(reinterpret_cast<INT_PTR>(main)));
+  std::printf("visible=%d\niconic=%d\ntopmost=%d\n", IsWindowVisible(main) ? 1 : 0, IsIconic(main) ? 1 : 0,
+              (exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0);
+  std::printf("caption=%s\n", textOf(main).c_str());
+  std::printf("style_minimizebox=%d\nstyle_maximizebox=%d\nstyle_thickframe=%d\nstyle_appwindow=%d\n",
+              (style & WS_MINIMIZEBOX) != 0 ? 1 : 0, (style & WS_MAXIMIZEBOX) != 0 ? 1 : 0,
+              (style & WS_THICKFRAME) != 0 ? 1 : 0, (exStyle & WS_EX_APPWINDOW) != 0 ? 1 : 0);
+  std::printf("outer_width=%ld\nouter_height=%ld\nouter_left=%ld\nouter_top=%ld\n", outer.right - outer.left,
+              outer.bottom - outer.top, outer.left, outer.top);
+  std::printf("normal_width=%ld\nnormal_height=%ld\n",
+              placement.rcNormalPosition.right - placement.rcNormalPosition.left,
+              placement.rcNormalPosition.bottom - placement.rcNormalPosition.top);
+  std::printf("client_width=%ld\nclient_height=%ld\nclient_x=%ld\nclient_y=%ld\n", client.right, client.bottom,
+              origin.x, origin.y);
+  HDC screen = GetDC(nullptr);
+  std::printf("dpi=%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+  ReleaseDC(nullptr, screen);
+
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
+  std::printf("focus=%s\n", nameOf(main, info.hwndFocus));
+
+  for (const auto& spec : tavilo::kControls) {
+    HWND child = GetDlgItem(main, kFirstControlId + static_cast<int>(spec.id));
+    if (child == nullptr) continue;
+    const char* name = spec.name.data();
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
+    std::printf("%s.enabled=%d\n%s.visible=%d\n", name, IsWindowEnabled(child) ? 1 : 0, name,
+                IsWindowVisible(child) ? 1 : 0);
+    std::printf("%s.rect=%ld,%ld,%ld,%ld\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::printf("%s.text=%s\n", name, textOf(child).c_str());
+    if (spec.kind == tavilo::ControlKind::checkBox) {
+      std::printf("%s.check=%lld\n", name, static_cast<long long>(SendMessageA(child, BM_GETCHECK, 0, 0)));
+      std::printf("%s.style=%lld\n", name, static_cast<long long>(GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK));
+    }
+    if (spec.kind == tavilo::ControlKind::dropDownList) {
+      std::printf("%s.index=%lld\n%s.count=%lld\n", name, static_cast<long long>(SendMessageA(child, CB_GETCURSEL, 0, 0)),
+                  name, static_cast<long long>(SendMessageA(child, CB_GETCOUNT, 0, 0)));
+    }
+  }
+  return 0;
+}
+
+struct BoxSearch {
+  std::string text;
+  HWND box = nullptr;
+  HWND ok = nullptr;
+  std::string title;
+  int buttons = 0;
+  bool icon = false;
+};
+
+BOOL CALLBACK childOfBox(HWND child, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  char cls[64] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  const std::string text = textOf(child);
+  if (_stricmp(cls, "Button") == 0) {
+    ++search->buttons;
+    if (GetDlgCtrlID(child) == IDOK) search->ok = child;
+  }
+  if (_stricmp(cls, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+    search->icon = true;
+  }
+  if (text == search->text) search->box = GetParent(child);
+  return TRUE;
+}
+
+BOOL CALLBACK topLevel(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  BoxSearch inner;
+  inner.text = search->text;
+  EnumChildWindows(hwnd, &childOfBox, reinterpret_cast<LPARAM>(&inner));
+  if (inner.box != hwnd) return TRUE;
+  inner.title = textOf(hwnd);
+  *search = inner;
+  return FALSE;
+}
+
+// Waits for a message box with this text; prints what it saw, and closes it with OK when asked.
+int box(const char* text, int timeoutMs, bool dismiss) {
+  BoxSearch search;
+  search.text = text;
+  const DWORD start = GetTickCount();
+  while (search.box == nullptr && static_cast<int>(GetTickCount() - start) < timeoutMs) {
+    EnumWindows(&topLevel, reinterpret_cast<LPARAM>(&search));
+    if (search.box == nullptr) Sleep(50);
+  }
+  if (search.box == nullptr) {
+    std::printf("box=0\n");
+    return 1;
+  }
+  HWND main = mainWindow();
+  std::printf("box=1\ntitle=%s\nbuttons=%d\nicon=%d\nmain_exists=%d\nmain_visible=%d\n", search.title.c_str(),
+              search.buttons, search.icon ? 1 : 0, main != nullptr ? 1 : 0,
+              main != nullptr && IsWindowVisible(main) ? 1 : 0);
+  std::printf("owner_is_main=%d\n", main != nullptr && GetWindow(search.box, GW_OWNER) == main ? 1 : 0);
+  if (dismiss) {
+    PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(search.ok));
+    const DWORD closing = GetTickCount();
+    while (IsWindow(search.box) && GetTickCount() - closing < 5000) Sleep(20);
+    std::printf("dismissed=%d\n", IsWindow(search.box) ? 0 : 1);
+  }
+  return 0;
+}
+
+// Sends the host message to the main window, visible or not, and reports whether it was served.
+int send(long long function, long long stateValue) {
+  HWND main = mainWindow();
+  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
+  DWORD_PTR answer = 0;
+  const bool served = main != nullptr &&
+                      SendMessageTimeoutA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue),
+                                          SMTO_ABORTIFHUNG, 3000, &answer) != 0;
+  std::printf("served=%d\n", served ? 1 : 0);
+  return served ? 0 : 1;
+}
+
+int command(const char* what) {
+  HWND main = mainWindow();
+  if (main == nullptr) return 1;
+  if (std::strcmp(what, "restore") == 0) return PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
+  if (std::strcmp(what, "close") == 0) return PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
+  if (std::strcmp(what, "activate") == 0) return SetForegroundWindow(main) ? 0 : 1;
+  return 2;
+}
+
+int resources(const char* path) {
+  HMODULE module = LoadLibraryExA(path, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (module == nullptr) {
+    std::printf("loaded=0\n");
+    return 1;
+  }
+  std::printf("loaded=1\n");
+  if (HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24))) {
+    const char* data = static_cast<const char*>(LockResource(LoadResource(module, manifest)));
+    const std::string text(data, SizeofResource(module, manifest));
+    std::printf("manifest=1\ncommon_controls_6=%d\ndpi_aware=%d\n",
+                text.find("Microsoft.Windows.Common-Controls") != std::string::npos &&
+                        text.find("version=\"6.0.0.0\"") != std::string::npos
+                    ? 1
+                    : 0,
+                text.find("<dpiAware") != std::string::npos ? 1 : 0);
+  } else {
+    std::printf("manifest=0\n");
+  }
+  if (HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14))) {
+    // GRPICONDIR: reserved, type, count, then 14-byte entries starting with width and height.
+    const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+    const int count = data[4] | (data[5] << 8);
+    std::string sizes;
+    for (int i = 0; i < count; ++i) {
+      const int width = data[6 + 14 * i] == 0 ? 256 : data[6 + 14 * i];
+      const int height = data[7 + 14 * i] == 0 ? 256 : data[7 + 14 * i];
+      sizes += (i ? "," : "") + std::to_string(width) + "x" + std::to_string(height);
+    }
+    std::printf("icon_images=%s\n", sizes.c_str());
+  } else {
+    std::printf("icon_images=\n");
+  }
+  FreeLibrary(module);
+
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  std::vector<char> info(size);
+  if (size != 0 && GetFileVersionInfoA(path, 0, size, info.data())) {
+    for (const char* field : {"ProductName", "FileDescription", "FileVersion", "OriginalFilename"}) {
+      char query[96];
+      std::snprintf(query, sizeof query, "\\StringFileInfo\\040904B0\\%s", field);
+      char* value = nullptr;
+      UINT length = 0;
+      if (VerQueryValueA(info.data(), query, reinterpret_cast<void**>(&value), &length) && value != nullptr) {
+        std::printf("version.%s=%s\n", field, value);
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "state") == 0) return state();
+  if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5);
+  if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
+  if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
+  if (argc >= 2) return command(argv[1]);
+  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | restore | close | activate\n");
+  return 2;
+}

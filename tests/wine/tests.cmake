@@ -1,0 +1,33 @@
+# End-to-end tests of the Windows program under Wine, registered with ctest. They need the session
+# that scripts/test-windows.sh prepares (Wine prefix, Xvfb display, COM ports); without it they skip.
+enable_testing()
+
+add_executable(tavilo-wine-probe ${CMAKE_CURRENT_LIST_DIR}/probe_win.cpp)
+target_include_directories(tavilo-wine-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(tavilo-wine-probe PRIVATE ${tavilo_win32_definitions})
+target_link_libraries(tavilo-wine-probe PRIVATE user32 gdi32 advapi32 version)
+tavilo_warnings(tavilo-wine-probe)
+
+find_program(TAVILO_PYTHON3 python3 REQUIRED)
+set(tavilo_wine_cases
+  sender_arguments
+  executables
+  package
+  startup_empty_store
+  host_messages
+  lamp_clicks
+  options_panel
+  settings_field
+  keyboard
+  start_minimized
+  start_on_top
+  missing_port
+  stored_oddities
+)
+foreach(case IN LISTS tavilo_wine_cases)
+  add_test(NAME wine_${case}
+    COMMAND ${TAVILO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/e2e.py ${case}
+      --bin $<TARGET_FILE_DIR:tavilo-ptt> --build ${CMAKE_BINARY_DIR})
+  # One desktop, one COM1 and one registry: the cases take turns.
+  set_tests_properties(wine_${case} PROPERTIES RESOURCE_LOCK tavilo_wine_session TIMEOUT 240 SKIP_RETURN_CODE 77)
+endforeach()
