@@ -74,14 +74,29 @@ std::optional<long> windowPid(Display* d, Window w) {
   return pid;
 }
 
-// The program's viewable top-level window, found by title and process id below the window manager's frames.
+// Whether process `pid` is `ancestor` or runs below it (the program may be started through a wrapper).
+bool descendsFrom(long pid, pid_t ancestor) {
+  for (int depth = 0; pid > 1 && depth < 8; ++depth) {
+    if (pid == ancestor) return true;
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    long parent = 0;
+    while (std::getline(status, line))
+      if (line.rfind("PPid:", 0) == 0) parent = std::stol(line.substr(5));
+    pid = parent;
+  }
+  return false;
+}
+
+// The program's viewable top-level window, found by title and process below the window manager's frames.
 Window findWindow(Display* d, Window under, pid_t pid) {
   char* name = nullptr;
   if (XFetchName(d, under, &name) && name != nullptr) {
     const bool titled = std::strcmp(name, "TAVILO Kenwood PTT") == 0;
     XFree(name);
     XWindowAttributes attrs{};
-    if (titled && windowPid(d, under) == pid && XGetWindowAttributes(d, under, &attrs) && attrs.map_state == IsViewable)
+    const auto owner = titled ? windowPid(d, under) : std::nullopt;
+    if (owner && descendsFrom(*owner, pid) && XGetWindowAttributes(d, under, &attrs) && attrs.map_state == IsViewable)
       return under;
   }
   Window root = 0, parent = 0, *children = nullptr;
@@ -221,12 +236,13 @@ int main(int argc, char** argv) {
   int wrong = 0;
   (void)measure(radio.master, 200, o.spacingUs, [&](int s) { host.send(0, s); }, &wrong);  // warm-up
   wrong = 0;
-  const long rssStart = tb::residentKiB(program);
+  const long windowOwner = windowPid(d, w).value_or(program);
+  const long rssStart = tb::residentKiB(static_cast<int>(windowOwner));
 
   const auto programSamples = measure(radio.master, o.count, o.spacingUs, [&](int s) { host.send(0, s); }, &wrong);
   const auto floorSamples = measureFloor(o, &wrong);
   const auto toggles = measure(radio.master, o.toggles, 0, [&](int s) { host.send(0, s); }, &wrong);
-  const long rssAfter = tb::residentKiB(program);
+  const long rssAfter = tb::residentKiB(static_cast<int>(windowOwner));
 
   kill(program, SIGTERM);
   waitpid(program, &status, 0);
