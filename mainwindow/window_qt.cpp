@@ -210,27 +210,37 @@ bool WindowQt::setOuterWidth(Twips width) {
 }
 
 bool WindowQt::setMinimized() {
-  setWindowState(windowState() | Qt::WindowMinimized);
+  if (isVisible()) {
+    showMinimized();
+  } else {
+    startMinimized_ = true;
+  }
   return true;
+}
+
+void WindowQt::setVisible(bool visible) {
+  if (visible && startMinimized_ && !isVisible()) {
+    startMinimized_ = false;
+    // Resizing the native window makes Qt write the initial state Normal into WM_HINTS, and the start-up
+    // sequence sets the width after it asked for minimized. So: the native size first, then the state.
+    if (QWindow* native = windowHandle()) native->resize(size());
+    setWindowState(windowState() | Qt::WindowMinimized);
+  }
+  QWidget::setVisible(visible);
 }
 
 bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsigned flags) {
   // Only the change of stacking order is supported: position and size are this window's own business.
   if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) return false;
   if (insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost) return false;
-  const bool above = insertAfter == kHwndTopmost;
-  QWindow* native = windowHandle();
-  if (native == nullptr) return false;
-  // QWidget::setWindowFlags would hide and re-create the X11 window; the QWindow's flag becomes the
-  // _NET_WM_STATE_ABOVE request when mapped and the initial _NET_WM_STATE when not.
-  overrideWindowFlags(windowFlags().setFlag(Qt::WindowStaysOnTopHint, above));
-  native->setFlag(Qt::WindowStaysOnTopHint, above);
-  return true;
+  return setAbove(*this, insertAfter == kHwndTopmost);
 }
 
 void WindowQt::messageBox(std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, qs(kCaption), qs(text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
+  // Some styles put a tick on the OK button; the box has no icon of any kind.
+  box.button(QMessageBox::Ok)->setIcon(QIcon());
   box.exec();
 }
 

@@ -37,6 +37,7 @@ class WindowQt final : public QWidget, public Window {
   bool setMinimized() override;
   bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
   void messageBox(std::string_view text) override;
+  void setVisible(bool visible) override;
 
   QWidget* control(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
   // Twips to this screen's pixels and back, with its logical DPI.
@@ -52,6 +53,7 @@ class WindowQt final : public QWidget, public Window {
   std::optional<int> frameWidthPixels() const;
 
   Form* form_ = nullptr;
+  bool startMinimized_ = false;
   std::array<QWidget*, kControlCount> widgets_{};
   CoreCheckBox* check1_ = nullptr;
   CoreCheckBox* check2_ = nullptr;

@@ -95,4 +95,37 @@ std::optional<FrameExtents> frameExtents(const QWidget& window) {
   return std::nullopt;
 }
 
+bool setAbove(const QWidget& window, bool above) {
+  xcb_connection_t* c = connection();
+  if (c == nullptr) return false;
+  const auto w = static_cast<xcb_window_t>(window.winId());
+  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+  const xcb_atom_t aboveAtom = atom(c, "_NET_WM_STATE_ABOVE");
+  if (state == XCB_ATOM_NONE || aboveAtom == XCB_ATOM_NONE) return false;
+  xcb_void_cookie_t cookie;
+  if (window.isVisible()) {
+    const xcb_window_t root = rootOf(c, w);
+    if (root == XCB_WINDOW_NONE) return false;
+    xcb_client_message_event_t ask{};
+    ask.response_type = XCB_CLIENT_MESSAGE;
+    ask.format = 32;
+    ask.window = w;
+    ask.type = state;
+    ask.data.data32[0] = above ? 1 : 0;  // _NET_WM_STATE_ADD, _NET_WM_STATE_REMOVE
+    ask.data.data32[1] = aboveAtom;
+    ask.data.data32[3] = 1;  // source: a normal application
+    cookie = xcb_send_event_checked(c, 0, root,
+                                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                                    reinterpret_cast<const char*>(&ask));
+  } else {
+    std::vector<uint32_t> atoms = cardinals(c, w, state, XCB_ATOM_ATOM);
+    std::erase(atoms, aboveAtom);
+    if (above) atoms.push_back(aboveAtom);
+    cookie = xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, w, state, XCB_ATOM_ATOM, 32,
+                                         static_cast<uint32_t>(atoms.size()), atoms.data());
+  }
+  const Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
+  return !error;
+}
+
 }  // namespace tavilo

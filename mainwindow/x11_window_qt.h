@@ -18,4 +18,9 @@ struct FrameExtents {
 // No window manager: no frame. Empty when the window manager does not answer in time or there is no X11.
 std::optional<FrameExtents> frameExtents(const QWidget& window);
 
+// Adds or removes _NET_WM_STATE_ABOVE: in the property while the window is not mapped (Qt keeps what
+// it finds there when it maps the window), as a request to the window manager once it is. Qt's own
+// WindowStaysOnTopHint would make Qt re-create the X11 window at the next show, under a new id.
+bool setAbove(const QWidget& window, bool above);
+
 }  // namespace tavilo

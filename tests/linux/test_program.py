@@ -1,0 +1,405 @@
+# End-to-end tests of the Linux program: the real binary on Xvfb with openbox, a pseudo-terminal as
+# the radio, the real settings file, the sender tool as the host, XTest clicks and screenshots.
+import fcntl
+import os
+import signal
+import time
+import unittest
+
+from harness import (CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, SENDER,
+                     SHAPE1, TEXT1, TWIPS_PER_PIXEL, App, Config, ProgramTest, Radio, centre, px, run, wait_for,
+                     windows_titled)
+
+
+def expanded_client(app):
+    # Outer width = right edge of Text1 + 2 frame widths; the client is that less one frame width.
+    return px(TEXT1[0] + TEXT1[2]) + sum(app.frame_extents()[:2])
+
+
+class HostMessages(ProgramTest):
+    def test_each_request_writes_its_command_and_sets_the_lamp(self):
+        app = self.start()
+        app.wait_lamp(GREEN)
+        cases = [  # function, state, bytes on the line, lamp afterwards
+            (0, 1, b"TX;", RED),
+            (0, 1, b"TX;", RED),
+            (1, 1, b"", RED),
+            (-1, 0, b"", RED),
+            (0, 2, b"", RED),
+            (0, -1, b"", RED),
+            (5, 0, b"", RED),
+            (0, 0, b"RX;", GREEN),
+            (0, 0, b"RX;", GREEN),
+            (2147483647, 1, b"", GREEN),
+            (0, -2147483648, b"", GREEN),
+        ]
+        for function, state, line, colour in cases:
+            with self.subTest(function=function, state=state):
+                result = app.send(function, state)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.strip(), "reached 1 window")
+                self.radio.expect(line)
+                app.wait_lamp(colour)
+
+    def test_sender_reaches_every_program_window_by_title(self):
+        second_radio = Radio()
+        self.addCleanup(second_radio.close)
+        first = self.start()
+        other = Config()
+        self.addCleanup(other.remove)
+        other.write_sections({"COM1": second_radio.path})
+        second = App(other)
+        self.apps.append(second)
+        second.window()
+        second.wait_shown()
+        result = run(SENDER, "0", "1")
+        self.assertEqual(result.stdout.strip(), "reached 2 windows")
+        self.radio.expect(b"TX;")
+        second_radio.expect(b"TX;")
+        first.wait_lamp(RED)
+        second.wait_lamp(RED)
+
+    def test_sender_exit_status(self):
+        self.assertEqual(windows_titled(), [], "another program window is on the test display")
+        none = run(SENDER, "0", "1", check=False)
+        self.assertEqual((none.returncode, none.stdout.strip()), (1, "reached 0 windows"))
+        for bad in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1.5"], ["2147483648", "0"], ["0", "1", "--window"],
+                    ["--window", "zz", "0", "1"]):
+            with self.subTest(arguments=bad):
+                self.assertEqual(run(SENDER, *bad, check=False).returncode, 2)
+        missing = run(SENDER, "--window", "0x7ffffff0", "0", "1", check=False)
+        self.assertEqual(missing.returncode, 1)
+
+
+class Lamp(ProgramTest):
+    def test_two_clicks_transmit_then_receive(self):
+        app = self.start()
+        app.click(*centre(SHAPE1))
+        self.radio.expect(b"TX;")
+        app.wait_lamp(RED)
+        app.click(*centre(SHAPE1))
+        self.radio.expect(b"RX;")
+        app.wait_lamp(GREEN)
+
+    def test_click_in_the_box_outside_the_circle_toggles(self):
+        app = self.start()
+        left, top = px(SHAPE1[0]) + 1, px(SHAPE1[1]) + 1
+        self.assertNotEqual(app.pixel(left, top), GREEN, "the corner should lie outside the drawn circle")
+        app.click(left, top)
+        self.radio.expect(b"TX;")
+        app.wait_lamp(RED)
+
+    def test_double_click_toggles_once(self):
+        app = self.start()
+        app.click(*centre(SHAPE1), repeat=2)
+        self.radio.expect(b"TX;")
+        app.wait_lamp(RED)
+
+    def test_host_message_after_a_click_sees_the_clicked_state(self):
+        app = self.start()
+        app.click(*centre(SHAPE1))
+        self.radio.expect(b"TX;")
+        self.assertSendsAndShows(app, 0, 0, b"RX;", GREEN)
+        app.click(*centre(SHAPE1))
+        self.radio.expect(b"TX;")
+
+
+class StartUp(ProgramTest):
+    def test_empty_store(self):
+        app = self.start()
+        self.assertEqual(app.wm_state(), "Normal")
+        app.wait_client_width(COMPACT_CLIENT)
+        self.assertEqual(app.geometry()[3], CLIENT_HEIGHT)
+        self.assertNotIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
+        self.assertEqual(app.message_boxes(), [])
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
+        stored = self.config.read()
+        self.assertEqual(stored.get("Com"), {"ComPort": "1", "Settings": "9600,n,8,1"})
+        self.assertNotIn("Win", stored)
+        self.assertEqual(stored["Ports"], {"COM1": self.radio.path}, "the program must not touch [Ports]")
+        app.wait_lamp(GREEN)
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+
+    def test_min_starts_minimized_and_keeps_the_normal_frame_width(self):
+        for value in ("1", "2"):
+            with self.subTest(Min=value):
+                app = self.start(win={"Min": value})
+                self.assertEqual(app.wm_state(), "Iconic")
+                self.assertIn("_NET_WM_STATE_HIDDEN", app.net_wm_state())
+                self.assertEqual(app.send(0, 1).returncode, 0)
+                self.radio.expect(b"TX;")
+                app.activate()
+                wait_for("the window to be restored", lambda: app.wm_state() == "Normal")
+                app.wait_client_width(COMPACT_CLIENT)
+                app.wait_lamp(RED)
+                app.expand()
+                self.assertEqual(app.geometry()[2], expanded_client(app))
+                self.assertEqual(self.config.value("Win", "Min"), value)
+                app.stop()
+                self.apps.remove(app)
+                self.radio.drain()
+
+    def test_top_puts_the_window_above_and_unchecking_releases_it(self):
+        app = self.start(win={"Top": "1"})
+        self.assertIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
+        app.wait_client_width(COMPACT_CLIENT)
+        window = app.window()
+        app.expand()
+        before = app.geometry()
+        app.click(*centre(CHECK2))
+        wait_for("Top=0 in the settings file", lambda: self.config.value("Win", "Top") == "0")
+        wait_for("_NET_WM_STATE_ABOVE to go", lambda: "_NET_WM_STATE_ABOVE" not in app.net_wm_state())
+        self.assertEqual(windows_titled(), [window], "the window must keep its X11 id")
+        self.assertEqual(app.geometry(), before)
+        app.click(*centre(CHECK2))
+        wait_for("Top=1 in the settings file", lambda: self.config.value("Win", "Top") == "1")
+        wait_for("_NET_WM_STATE_ABOVE again", lambda: "_NET_WM_STATE_ABOVE" in app.net_wm_state())
+        self.assertEqual(app.geometry(), before)
+
+    def test_top_2_is_not_on_top(self):
+        app = self.start(win={"Top": "2"})
+        time.sleep(QUIET)
+        self.assertNotIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
+        self.assertEqual(app.wm_state(), "Normal")
+
+    def test_missing_port_shows_com_port_error_before_the_window(self):
+        app = self.start(com={"ComPort": "2"}, ports={"COM1": self.radio.path, "COM2": "/nonexistent/tty"},
+                         shown=False)
+        box = app.wait_message_box()
+        self.assertIsNone(app.wm_state(), "the main window must not be shown while the box is open")
+        # The host link is up already: the message reaches the window, and meets a closed port.
+        self.assertEqual(app.send(0, 1).stdout.strip(), "reached 1 window")
+        app.dismiss(box)
+        app.wait_shown()
+        self.radio.expect_nothing()
+        self.assertEqual(self.config.value("Com", "ComPort"), "2")
+        app.wait_lamp(GREEN)
+        app.send(0, 1)
+        self.radio.expect_nothing()
+        app.wait_lamp(GREEN)
+        self.assertTrue(app.alive())
+
+    def test_unusable_comport_value_keeps_com1_from_the_settings_step(self):
+        for value in ("x", "7", "0", "-3"):
+            with self.subTest(ComPort=value):
+                app = self.start(com={"ComPort": value})
+                self.assertEqual(app.message_boxes(), [])
+                self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+                self.assertEqual(self.config.value("Com", "ComPort"), value)
+                app.stop()
+                self.apps.remove(app)
+
+    def test_stored_port_number_is_rounded_to_a_list_position(self):
+        com3 = Radio()
+        self.addCleanup(com3.close)
+        for value in ("3", "2.5"):
+            with self.subTest(ComPort=value):
+                app = self.start(com={"ComPort": value}, ports={"COM1": self.radio.path, "COM3": com3.path})
+                app.send(0, 1)
+                com3.expect(b"TX;")
+                self.radio.expect_nothing()
+                self.assertEqual(self.config.value("Com", "ComPort"), "3")
+                app.stop()
+                self.apps.remove(app)
+
+    def test_rejected_settings_string_is_restored_silently(self):
+        app = self.start(com={"Settings": "9600,x,8,1"})
+        time.sleep(QUIET)
+        self.assertEqual(app.message_boxes(), [])
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
+        self.assertEqual(self.config.value("Com", "Settings"), "9600,x,8,1")
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+        # Leaving the field checks the stored text.
+        app.expand()
+        app.click(*centre(TEXT1))
+        app.key("Tab")
+        box = app.wait_message_box()
+        app.dismiss(box)
+        self.assertSendsAndShows(app, 0, 0, b"RX;", GREEN)
+
+    def test_stored_settings_are_applied_to_the_line(self):
+        # A pseudo-terminal keeps only 8 data bits and no parity, so the line tells baud and stop bits.
+        app = self.start(com={"Settings": "4800,n,8,2"})
+        self.assertEqual(self.radio.termios(), (4800, "n", 8, True))
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+
+
+class Panel(ProgramTest):
+    def test_more_and_less_change_only_the_width(self):
+        app = self.start()
+        app.wait_client_width(COMPACT_CLIENT)
+        x, y, _, height = app.geometry()
+        self.assertEqual(app.frame_extents()[0], app.frame_extents()[1])
+        app.expand()
+        self.assertEqual(app.geometry(), (x, y, expanded_client(app), height))
+        app.click(*centre(COMMAND1))
+        app.wait_client_width(COMPACT_CLIENT)
+        self.assertEqual(app.geometry(), (x, y, COMPACT_CLIENT, height))
+
+    def test_run_minimized_is_stored_and_changes_nothing_now(self):
+        app = self.start()
+        app.expand()
+        before = app.geometry()
+        app.click(*centre(CHECK1))
+        wait_for("Min=1", lambda: self.config.value("Win", "Min") == "1")
+        self.assertEqual(app.wm_state(), "Normal")
+        self.assertEqual(app.geometry(), before)
+        app.click(*centre(CHECK1))
+        wait_for("Min=0", lambda: self.config.value("Win", "Min") == "0")
+
+    def test_choosing_com2_moves_the_line(self):
+        com2 = Radio()
+        self.addCleanup(com2.close)
+        app = self.start(ports={"COM1": self.radio.path, "COM2": com2.path})
+        app.expand()
+        app.click(*centre(COMBO1))
+        time.sleep(0.3)
+        app.key("Down", "Return")
+        wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
+        app.send(0, 1)
+        com2.expect(b"TX;")
+        self.radio.expect_nothing()
+        self.assertEqual(app.message_boxes(), [])
+
+
+class SettingsField(ProgramTest):
+    def test_typing_4800_key_by_key_stores_each_text_and_leaving_is_silent(self):
+        app = self.start()
+        app.expand()
+        app.click(*centre(TEXT1))
+        app.key("ctrl+a")
+        typed = ""
+        for ch in "4800,n,8,1":
+            run("xdotool", "type", "--delay", "0", ch)
+            typed += ch
+            wait_for(f"Settings={typed}", lambda: self.config.value("Com", "Settings") == typed)
+        app.key("Tab")
+        time.sleep(QUIET)
+        self.assertEqual(app.message_boxes(), [])
+        self.assertEqual(self.radio.termios(), (4800, "n", 8, False))
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+
+    def test_invalid_parity_shows_invalid_comport_settings_on_leaving(self):
+        app = self.start()
+        app.expand()
+        app.click(*centre(TEXT1))
+        app.key("ctrl+a")
+        run("xdotool", "type", "--delay", "20", "9600,x,8,1")
+        wait_for("Settings=9600,x,8,1", lambda: self.config.value("Com", "Settings") == "9600,x,8,1")
+        self.assertEqual(app.message_boxes(), [], "typing alone shows nothing")
+        app.key("Tab")
+        box = app.wait_message_box()
+        app.dismiss(box)
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
+        self.assertEqual(self.config.value("Com", "Settings"), "9600,x,8,1")
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+
+
+class SerialLine(ProgramTest):
+    def test_port_locked_by_another_program_is_not_shared(self):
+        holder = os.open(self.radio.path, os.O_RDWR | os.O_NOCTTY)
+        self.addCleanup(os.close, holder)
+        fcntl.flock(holder, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        app = self.start(shown=False)
+        app.dismiss(app.wait_message_box())
+        app.wait_shown()
+        app.send(0, 1)
+        self.radio.expect_nothing()
+
+    def test_second_copy_cannot_take_the_open_port(self):
+        first = self.start()
+        other = Config()
+        self.addCleanup(other.remove)
+        other.write_sections({"COM1": self.radio.path})
+        second = App(other)
+        self.apps.append(second)
+        second.window()
+        second.dismiss(second.wait_message_box())
+        self.assertSendsAndShows(first, 0, 1, b"TX;", RED)
+        second.send(0, 1)
+        self.radio.expect_nothing()
+
+    def test_vanished_device_fails_the_write_and_the_program_lives_on(self):
+        app = self.start()
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+        self.radio.vanish()
+        for state in (0, 1, 0):
+            self.assertEqual(app.send(0, state).returncode, 0)
+        time.sleep(QUIET)
+        self.assertTrue(app.alive(), app.output())
+        app.wait_lamp(RED)  # the last command that went out was "TX;"
+
+    def test_closing_a_transmitting_window_sends_receive_and_frees_the_line(self):
+        for how in ("alt+F4", "SIGTERM"):
+            with self.subTest(closed_by=how):
+                app = self.start()
+                self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+                self.assertNotEqual(self.radio.lock_files(), [])
+                if how == "SIGTERM":
+                    os.kill(app.process.pid, signal.SIGTERM)
+                else:
+                    app.activate()
+                    app.key("alt+F4")
+                wait_for("the program to end", lambda: not app.alive())
+                self.assertEqual(app.process.returncode, 0)
+                self.radio.expect(b"RX;")
+                self.assertEqual(self.radio.lock_files(), [], "the lock file must go with the program")
+                app.stop()
+                self.apps.remove(app)
+
+    def test_closing_a_receiving_window_writes_nothing(self):
+        app = self.start()
+        os.kill(app.process.pid, signal.SIGTERM)
+        wait_for("the program to end", lambda: not app.alive())
+        self.radio.expect_nothing()
+
+
+class Store(ProgramTest):
+    def test_read_only_settings_file_host_served_while_the_box_is_open(self):
+        self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "9600,n,8,1", "ComPort": "1"})
+        os.chmod(self.config.path, 0o444)
+        os.chmod(self.config.home, 0o555)
+        self.addCleanup(os.chmod, self.config.home, 0o777)
+        before = open(self.config.path).read()
+        app = self.start(shown=False, unprivileged=True)
+        # Saving ComPort fails: "Com port error", with the port open, before the window is shown.
+        box = app.wait_message_box()
+        self.assertIsNone(app.wm_state())
+        self.assertEqual(app.send(0, 1).returncode, 0)
+        self.radio.expect(b"TX;")
+        app.dismiss(box)
+        app.wait_shown()
+        app.wait_lamp(RED)
+        self.assertEqual(open(self.config.path).read(), before)
+
+    def test_garbage_or_unreadable_file_is_no_crash(self):
+        for name, content in (("binary", bytes(range(256)) * 8), ("no sections", b"=\n[\n]]]=[[\n\\\n\"\n"),
+                              ("directory", None)):
+            with self.subTest(file=name):
+                if os.path.isdir(self.config.path):
+                    os.rmdir(self.config.path)
+                elif os.path.exists(self.config.path):
+                    os.remove(self.config.path)
+                if content is None:
+                    os.mkdir(self.config.path)
+                else:
+                    with open(self.config.path, "wb") as f:
+                        f.write(content)
+                app = App(self.config)
+                self.apps.append(app)
+                app.window()
+                deadline = time.monotonic() + 10
+                while app.wm_state() is None and time.monotonic() < deadline:
+                    for box in app.message_boxes():
+                        app.dismiss(box)
+                    time.sleep(0.05)
+                app.wait_shown()
+                app.click(*centre(SHAPE1))
+                time.sleep(QUIET)
+                self.assertTrue(app.alive(), app.output())
+                app.stop()
+                self.apps.remove(app)
+
+
+if __name__ == "__main__":
+    unittest.main()
