@@ -85,21 +85,19 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
 
 Win32Window::~Win32Window() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
+  if (toolTip_ != nullptr) DestroyWindow(toolTip_);
   if (font_ != nullptr) DeleteObject(font_);
   if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
   if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
 }
 
 void Win32Window::createControls(HINSTANCE instance) {
-  LOGFONTA lf{};
-  lf.lfHeight = -MulDiv(8, dpi_, 72);
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, "MS Shell Dlg 2", LF_FACESIZE);
-  font_ = CreateFontIndirectA(&lf);
+  font_ = chooseFont();
 
+  // The tooltip window has no owner: under Wine, a window that owns a topmost popup does not become
+  // topmost itself through SetWindowPos(HWND_TOPMOST), and "&Top" would do nothing there.
   toolTip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
                              nullptr);
   // Lets a tooltip break lines, as the lamp's does after a failed write.
   if (toolTip_ != nullptr) SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(320, dpi_, 96));
@@ -155,6 +153,39 @@ void Win32Window::createControls(HINSTANCE instance) {
     }
     if (!spec.toolTip.empty()) addToolTip(id, spec.toolTip);
   }
+}
+
+HFONT Win32Window::chooseFont() const {
+  // The dialog font at 8 points, or smaller where a check box's text would not fit its box in it:
+  // the boxes are fixed in twips, the fonts' widths differ between systems.
+  LOGFONTA lf{};
+  lf.lfWeight = FW_NORMAL;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  lstrcpynA(lf.lfFaceName, "MS Shell Dlg 2", LF_FACESIZE);
+  const int largest = MulDiv(8, dpi_, 72);
+  const int smallest = MulDiv(6, dpi_, 72);
+  const int glyph = GetSystemMetrics(SM_CXMENUCHECK) + MulDiv(4, dpi_, 96);
+  HDC dc = GetDC(nullptr);
+  HFONT font = nullptr;
+  for (int height = largest; height >= smallest; --height) {
+    if (font != nullptr) DeleteObject(font);
+    lf.lfHeight = -height;
+    font = CreateFontIndirectA(&lf);
+    if (dc == nullptr || font == nullptr) break;
+    HGDIOBJ old = SelectObject(dc, font);
+    bool fits = true;
+    for (const ControlSpec& spec : kControls) {
+      if (spec.kind != ControlKind::checkBox) continue;
+      const std::string text(spec.text);
+      RECT r{0, 0, 0, 0};
+      DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+      if (r.right + glyph > pixels(spec.box.width)) fits = false;
+    }
+    SelectObject(dc, old);
+    if (fits) break;
+  }
+  if (dc != nullptr) ReleaseDC(nullptr, dc);
+  return font;
 }
 
 void Win32Window::addToolTip(ControlId id, std::string_view text) {

@@ -47,6 +47,7 @@ class Win32Window final : public Window {
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void command(ControlId id, int code);
   void createControls(HINSTANCE instance);
+  HFONT chooseFont() const;
   void addToolTip(ControlId id, std::string_view text);
   bool labelAccessKey(char key);
   void paintLamp(HDC dc) const;

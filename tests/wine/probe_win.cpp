@@ -118,7 +118,9 @@ BOOL CALLBACK childOfBox(HWND child, LPARAM param) {
     ++search->buttons;
     if (GetDlgCtrlID(child) == IDOK) search->ok = child;
   }
-  if (_stricmp(cls, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON && IsWindowVisible(child)) {
+  // A message box without an icon may still hold an empty icon control: what counts is an icon in it.
+  if (_stricmp(cls, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
+      IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0) != 0) {
     search->icon = true;
   }
   if (text == search->text) search->box = GetParent(child);

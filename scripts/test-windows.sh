@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Builds the Windows program with mingw-w64 and tests it under Wine on a private Xvfb display: the
+# core's unit tests cross-built, and the end-to-end tests of tests/wine against a pseudo-terminal on
+# COM1 (COM2 is mapped to a path that does not exist). Everything it starts is stopped on exit.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" core windows
+cd "$root"
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw -j "$(nproc)"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tavilo-wine.XXXXXX")
+xvfb_pid=""
+cleanup() {
+  set +e
+  if [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]]; then
+    wineserver -k >/dev/null 2>&1
+    timeout 30 wineserver -w >/dev/null 2>&1
+  fi
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null
+    wait "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display of our own: a number nobody holds, tried from a random start so parallel runs differ.
+display=""
+start=$((300 + RANDOM % 500))
+for n in $(seq "$start" $((start + 40))); do
+  [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [[ -e /tmp/.X11-unix/X$n ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$xvfb_pid" 2>/dev/null && [[ -e /tmp/.X11-unix/X$n ]]; then
+    display=":$n"
+    break
+  fi
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+done
+[[ -n "$display" ]] || { echo "test-windows: no free X display" >&2; exit 1; }
+export DISPLAY=$display
+
+# A fresh Wine prefix. Wine's background processes keep inherited pipes open: their output goes to files.
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_quiet() { "$@" </dev/null >>"$work/wine.log" 2>&1; }
+wine_quiet timeout 300 wineboot -i
+# COM1 is the radio: a link that each test points at its own pseudo-terminal. COM2 leads nowhere.
+# Wine draws the Windows frame itself (no window manager on this display).
+wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/com1" /f
+wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$work/missing/com2" /f
+wine_quiet wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
+# The port mapping is read when Wine's services start: restart them, and keep the server running so
+# each Wine call of the tests is fast.
+wine_quiet wineserver -k
+wine_quiet timeout 30 wineserver -w
+wine_quiet wineserver -p
+wine_quiet wine reg query 'HKLM\Software\Wine\Ports'
+[[ $(readlink "$WINEPREFIX/dosdevices/com1") == "$work/com1" ]] || { echo "test-windows: COM1 not mapped" >&2; exit 1; }
+
+export TAVILO_WINE_COM1=$work/com1 TAVILO_WINE_REQUIRED=1
+ctest --preset mingw --timeout 300 -j "$(nproc)"

@@ -1,0 +1,650 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows program under Wine: the real executables, a pseudo-terminal as the
+radio on COM1, a second Windows process as the host, the registry as the store, X11 screenshots and
+synthetic mouse and key events on the Xvfb display.
+
+Usage: e2e.py CASE --bin DIR --build DIR. The session (WINEPREFIX, DISPLAY, TAVILO_WINE_COM1: the path
+that COM1 is mapped to) comes from scripts/test-windows.sh; without it a case skips (exit 77), or fails
+when TAVILO_WINE_REQUIRED is set.
+"""
+import argparse
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import tty
+import zipfile
+
+SKIP = 77
+DPI = 96
+
+
+def px(twips):
+    """Twips to pixels the way MulDiv rounds them."""
+    return (twips * DPI + 720) // 1440
+
+
+# The layout in twips, as the window is created.
+SHAPE1 = (285, 240, 615, 495)
+COMMAND1 = (105, 1080, 975, 375)
+CHECK1 = (1560, 1200, 1335, 255)
+CHECK2 = (3120, 1200, 615, 255)
+TEXT1 = (1560, 840, 2295, 285)
+COMBO1 = (1560, 240, 1215, 315)
+CLIENT_HEIGHT = px(1605)
+COMPACT_CLIENT = px(2 * 105 + 975)
+EXPANDED_CLIENT_BEFORE_FRAME = px(1560 + 2295)
+GREEN = (0, 255, 0)
+RED = (255, 0, 0)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def expect_equal(got, wanted, what):
+    if got != wanted:
+        raise Failure(f"{what}: expected {wanted!r}, got {got!r}")
+
+
+class Session:
+    def __init__(self, args):
+        self.bin = args.bin
+        self.build = args.build
+        self.tmp = tempfile.mkdtemp(prefix="tavilo-wine-case.")
+        self.shots = os.path.join(args.build, "wine-screenshots")
+        os.makedirs(self.shots, exist_ok=True)
+        self.com1 = os.environ.get("TAVILO_WINE_COM1", "")
+        self.env = dict(os.environ, WINEDEBUG="-all")
+        self.program = None
+        self.radio = None
+        self.program_log = None
+
+    def ready(self):
+        return all(os.environ.get(k) for k in ("WINEPREFIX", "DISPLAY", "TAVILO_WINE_COM1"))
+
+    def close(self):
+        try:
+            self.stop_program()
+        finally:
+            if self.radio:
+                self.radio.close()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # Wine's background processes keep inherited pipes open, so output goes through files.
+    def wine(self, *args, timeout=60):
+        out_path = os.path.join(self.tmp, "wine.out")
+        with open(out_path, "w") as out:
+            code = subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                  env=self.env, timeout=timeout).returncode
+        with open(out_path, errors="replace") as f:
+            return code, f.read()
+
+    def exe(self, name):
+        return os.path.join(self.bin, name)
+
+    def probe(self, *args):
+        code, out = self.wine(os.path.join(self.build, "tavilo-wine-probe.exe"), *args)
+        values = {}
+        for line in out.splitlines():
+            if "=" in line:
+                key, _, value = line.partition("=")
+                values[key.strip()] = value.rstrip("\r")
+        values["_code"] = code
+        return values
+
+    def send(self, function, state, *extra):
+        code, out = self.wine(self.exe("tavilo-ptt-send.exe"), str(function), str(state), *extra)
+        return code, out.strip()
+
+    # The registry, read and written with Wine's own reg tool.
+    def reg_key(self, section):
+        return "HKCU\\Software\\VELM\\" + section
+
+    def reg_query(self, section, key):
+        code, out = self.wine("reg", "query", self.reg_key(section), "/v", key)
+        if code != 0:
+            return None
+        for line in out.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) >= 2 and parts[0] == key and parts[1] == "REG_SZ":
+                return parts[2].rstrip("\r") if len(parts) == 3 else ""
+        raise Failure(f"reg query {section}\\{key} gave no REG_SZ value: {out!r}")
+
+    def reg_set(self, section, key, value):
+        code, out = self.wine("reg", "add", self.reg_key(section), "/v", key, "/t", "REG_SZ", "/d", value, "/f")
+        check(code == 0, f"reg add {section}\\{key}: {out}")
+
+    def reg_clear(self):
+        self.wine("reg", "delete", "HKCU\\Software\\VELM", "/f")
+        check(self.reg_query("Com", "Settings") is None, "the store could not be emptied")
+
+    def store(self, values):
+        self.reg_clear()
+        for (section, key), value in values.items():
+            self.reg_set(section, key, value)
+
+    # The program.
+    def start_program(self, wait=True):
+        self.radio = self.radio or Radio(self.com1)
+        self.program_log = open(os.path.join(self.tmp, "program.log"), "w")
+        self.program = subprocess.Popen(["wine", self.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL,
+                                        stdout=self.program_log, stderr=subprocess.STDOUT, env=self.env)
+        if wait:
+            return self.wait_shown()
+        return None
+
+    def wait_shown(self, timeout=30):
+        end = time.time() + timeout
+        while time.time() < end:
+            state = self.probe("state")
+            if state.get("found") == "1" and (state.get("visible") == "1"):
+                time.sleep(0.3)  # let the first paint happen
+                return self.probe("state")
+            check(self.program.poll() is None, "the program ended during start-up")
+            time.sleep(0.2)
+        raise Failure("the window did not appear")
+
+    def stop_program(self):
+        if self.program is None:
+            return
+        if self.program.poll() is None:
+            self.probe("close")
+            try:
+                self.program.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait(timeout=10)
+        self.program = None
+        if self.program_log:
+            self.program_log.close()
+            self.program_log = None
+
+    # The screen.
+    def screenshot(self, name=None):
+        path = os.path.join(self.shots, (name or "last") + ".png")
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=30, env=self.env)
+        return path
+
+    def pixel(self, shot, x, y):
+        out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"], check=True,
+                             capture_output=True, text=True, timeout=30).stdout
+        # "0,0: (255,0,0)  #FF0000  red"
+        hexcolour = out.strip().splitlines()[-1].split("#", 1)[1][:6]
+        return tuple(int(hexcolour[i:i + 2], 16) for i in (0, 2, 4))
+
+    def crop_window(self, shot, state, name):
+        path = os.path.join(self.shots, name + ".png")
+        subprocess.run(["convert", shot, "-crop",
+                        f"{state['outer_width']}x{state['outer_height']}+{state['outer_left']}+{state['outer_top']}",
+                        "+repage", path], check=True, timeout=30)
+        return path
+
+    def lamp_colour(self, name=None):
+        state = self.probe("state")
+        x, y = client_point(state, box_centre(SHAPE1))
+        return self.pixel(self.screenshot(name), x, y)
+
+    def wait_lamp(self, colour, what):
+        end = time.time() + 5
+        seen = None
+        while time.time() < end:
+            seen = self.lamp_colour()
+            if seen == colour:
+                return
+            time.sleep(0.1)
+        raise Failure(f"{what}: lamp expected {colour}, screenshot shows {seen}")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], check=True, timeout=30, env=self.env)
+
+    def click(self, state, point, repeat=1):
+        x, y = client_point(state, point)
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", "--repeat", str(repeat), "--delay", "120", "1")
+        time.sleep(0.3)
+
+    def keys(self, *keys):
+        self.xdotool("key", "--delay", "60", *keys)
+        time.sleep(0.3)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "80", text)
+        time.sleep(0.3)
+
+
+class Radio:
+    """The radio's end of COM1: the master side of a pseudo-terminal that COM1's path points at."""
+
+    def __init__(self, link):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        if os.path.lexists(link):
+            os.unlink(link)
+        os.symlink(os.ttyname(self.slave), link)
+
+    def read(self, quiet=0.5, limit=5.0, enough=None):
+        data = b""
+        end = time.time() + limit
+        last = time.time()
+        while time.time() < end:
+            if enough is not None and len(data) >= enough and time.time() - last >= quiet:
+                break
+            if enough is None and time.time() - last >= quiet:
+                break
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 256)
+                except OSError:
+                    chunk = b""
+                if chunk:
+                    data += chunk
+                    last = time.time()
+        return data
+
+    def expect(self, wanted, what):
+        got = self.read(quiet=0.4, enough=len(wanted)) if wanted else self.read(quiet=0.6)
+        expect_equal(got, wanted, what + ": bytes at the radio")
+
+    def close(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def box_centre(box):
+    left, top, width, height = box
+    return px(left) + px(width) // 2, px(top) + px(height) // 2
+
+
+def client_point(state, point):
+    return int(state["client_x"]) + point[0], int(state["client_y"]) + point[1]
+
+
+def rect(state, name):
+    return tuple(int(v) for v in state[name + ".rect"].split(","))
+
+
+def frame_width(state):
+    return int(state["outer_width"]) - int(state["client_width"])
+
+
+def expect_compact(state, what):
+    expect_equal(int(state["client_width"]), COMPACT_CLIENT, what + ": compact client width")
+    expect_equal(int(state["client_height"]), CLIENT_HEIGHT, what + ": client height")
+    expect_equal(state["Command1.text"], "&More>>", what + ": Command1")
+    for name in ("Combo1", "Text1", "Check1"):
+        expect_equal(state[name + ".enabled"], "0", what + f": {name} enabled")
+
+
+# ---------------------------------------------------------------------------------------------------
+# Cases
+
+
+def case_sender_arguments(s):
+    send = s.exe("tavilo-ptt-send.exe")
+    for args in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1x"], ["0", "1", "--window"],
+                 ["0", "1", "--window", "zz"]):
+        code, _ = s.wine(send, *args)
+        expect_equal(code, 2, f"tavilo-ptt-send {' '.join(args)}: exit code")
+    expect_equal(s.send(0, 1), (1, "0"), "no window: exit code and count")
+    s.start_program()
+    hwnd = s.probe("state")["hwnd"]
+    expect_equal(s.send(0, 1, "--window", hwnd), (0, "1"), "--window with the program's handle")
+    s.radio.expect(b"TX;", "request through --window")
+    expect_equal(s.send(0, 0, "--window", hex(int(hwnd))), (0, "1"), "--window in hexadecimal")
+    s.radio.expect(b"RX;", "request through --window in hexadecimal")
+    expect_equal(s.send(0, 1, "--window", "123456"), (1, "0"), "--window with a handle that is no window")
+    s.radio.expect(b"", "request to a handle that is no window")
+
+
+def case_executables(s):
+    objdump = "x86_64-w64-mingw32-objdump"
+    allowed = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "COMCTL32.dll", "ADVAPI32.dll", "msvcrt.dll"}
+    for name, subsystem in (("tavilo-ptt.exe", "(Windows GUI)"), ("tavilo-ptt-send.exe", "(Windows CUI)")):
+        dump = subprocess.run([objdump, "-p", s.exe(name)], check=True, capture_output=True, text=True).stdout
+        dlls = {line.split(":", 1)[1].strip() for line in dump.splitlines() if "DLL Name:" in line}
+        check(dlls and dlls <= allowed, f"{name} needs DLLs beyond the system's: {sorted(dlls - allowed)}")
+        check(any(line.startswith("Subsystem") and subsystem in line for line in dump.splitlines()),
+              f"{name} is not a {subsystem} program")
+        res = s.probe("resources", s.exe(name))
+        expect_equal(res.get("manifest"), "1", f"{name}: manifest")
+        expect_equal(res.get("common_controls_6"), "1", f"{name}: common controls 6 in the manifest")
+        expect_equal(res.get("dpi_aware"), "1", f"{name}: DPI awareness in the manifest")
+        expect_equal(res.get("icon_images"), "16x16,32x32,48x48", f"{name}: icon images")
+        expect_equal(res.get("version.ProductName"), "TAVILO Kenwood PTT", f"{name}: version resource")
+        expect_equal(res.get("version.OriginalFilename"), name, f"{name}: version resource file name")
+
+
+def case_package(s):
+    out = os.path.join(s.tmp, "package")
+    subprocess.run(["cpack", "-G", "ZIP", "-B", out, "--config", os.path.join(s.build, "CPackConfig.cmake")],
+                   check=True, capture_output=True, timeout=120)
+    zips = [f for f in os.listdir(out) if f.endswith(".zip")]
+    expect_equal(len(zips), 1, "zip files made")
+    with zipfile.ZipFile(os.path.join(out, zips[0])) as z:
+        names = {n.split("/", 1)[1] for n in z.namelist() if "/" in n and not n.endswith("/")}
+        expect_equal(names, {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt"}, "files in the zip")
+        top = zips[0][:-4]
+        with open(s.exe("tavilo-ptt.exe"), "rb") as f:
+            check(z.read(top + "/tavilo-ptt.exe") == f.read(), "the zip holds the built tavilo-ptt.exe")
+        check(b"Windows" in z.read(top + "/README.txt"), "the read-me is the Windows users' one")
+
+
+def case_startup_empty_store(s):
+    s.reg_clear()
+    state = s.start_program()
+    s.radio.expect(b"", "start-up writes nothing")
+    expect_equal(s.reg_query("Com", "Settings"), "9600,n,8,1", "stored settings")
+    expect_equal(s.reg_query("Com", "ComPort"), "1", "stored port")
+    expect_equal(s.reg_query("Win", "Min"), None, "Win/Min before any click")
+    expect_equal(s.reg_query("Win", "Top"), None, "Win/Top before any click")
+    expect_equal(state["caption"], "TAVILO Kenwood PTT", "caption")
+    expect_equal((state["iconic"], state["topmost"]), ("0", "0"), "minimized, topmost")
+    expect_equal((state["style_minimizebox"], state["style_maximizebox"], state["style_thickframe"],
+                  state["style_appwindow"]), ("1", "0", "0", "1"), "frame: minimize, maximize, sizing, taskbar")
+    expect_equal(int(state["dpi"]), DPI, "screen DPI")
+    expect_compact(state, "after start-up")
+    expect_equal(state["Check2.enabled"], "1", "Check2 enabled")
+    expect_equal((state["Check1.check"], state["Check2.check"]), ("0", "0"), "check boxes")
+    expect_equal((state["Combo1.index"], state["Combo1.count"]), ("0", "4"), "port list")
+    expect_equal(state["Text1.text"], "9600,n,8,1", "settings field")
+    lamp = tuple(px(v) for v in SHAPE1)
+    expect_equal(rect(state, "Label3"), lamp, "Label3 moved onto Shape1's box")
+    expect_equal(rect(state, "Command1"), tuple(px(v) for v in COMMAND1), "Command1 box")
+    shot = s.screenshot("collapsed-full")
+    s.crop_window(shot, state, "collapsed")
+    cx, cy = client_point(state, box_centre(SHAPE1))
+    expect_equal(s.pixel(shot, cx, cy), GREEN, "lamp colour at start")
+    # The circle is as high as the box and centred in it: the box's corners are not lamp.
+    corner = s.pixel(shot, *client_point(state, (lamp[0] + 1, lamp[1] + 1)))
+    check(corner != GREEN, "Shape1's corner is painted as lamp: the circle does not fit the box")
+    edge_left = s.pixel(shot, *client_point(state, (lamp[0] + (lamp[2] - lamp[3]) // 2 + 3, lamp[1] + lamp[3] // 2)))
+    expect_equal(edge_left, GREEN, "the circle reaches the box's height")
+
+
+def case_host_messages(s):
+    s.reg_clear()
+    s.start_program()
+    big = 2 ** 32
+    table = [
+        (0, 1, b"TX;", RED),
+        (0, 1, b"TX;", RED),
+        (0, big, b"", RED),          # state 0 only if cut to 32 bits
+        (big, 0, b"", RED),          # function 0 only if cut to 32 bits
+        (1, 1, b"", RED),
+        (-1, 0, b"", RED),
+        (0, 2, b"", RED),
+        (0, -1, b"", RED),
+        (0, 0, b"RX;", GREEN),
+        (0, big + 1, b"", GREEN),    # state 1 only if cut to 32 bits
+        (0, -big, b"", GREEN),
+        (0, 1, b"TX;", RED),
+    ]
+    for function, state, wanted, colour in table:
+        what = f"request ({function}, {state})"
+        expect_equal(s.send(function, state), (0, "1"), what + ": sender's exit code and count")
+        s.radio.expect(wanted, what)
+        s.wait_lamp(colour, what)
+    # Closing with the transmitter keyed sends it back to receive.
+    s.probe("close")
+    s.program.wait(timeout=15)
+    s.radio.expect(b"RX;", "closing while transmitting")
+
+
+def case_lamp_clicks(s):
+    s.reg_clear()
+    state = s.start_program()
+    centre = box_centre(SHAPE1)
+    s.click(state, centre)
+    s.radio.expect(b"TX;", "click on a green lamp")
+    s.wait_lamp(RED, "click on a green lamp")
+    corner = (px(SHAPE1[0]) + 2, px(SHAPE1[1]) + 2)   # inside the box, outside the circle
+    s.click(state, corner)
+    s.radio.expect(b"RX;", "click on the box's corner")
+    s.wait_lamp(GREEN, "click on the box's corner")
+    s.click(state, centre, repeat=2)
+    s.radio.expect(b"TX;", "double click")
+    s.wait_lamp(RED, "double click")
+    s.click(state, centre)
+    s.radio.expect(b"RX;", "click on a red lamp")
+    s.wait_lamp(GREEN, "click on a red lamp")
+    s.click(state, (px(SHAPE1[0]) - 4, centre[1]))
+    s.radio.expect(b"", "click beside the lamp")
+
+
+def case_options_panel(s):
+    s.reg_clear()
+    state = s.start_program()
+    frame = frame_width(state)
+    button = box_centre(COMMAND1)
+    s.click(state, button)
+    state = s.probe("state")
+    expect_equal(state["Command1.text"], "&Less<<", "Command1 after opening")
+    for name in ("Combo1", "Text1", "Check1", "Check2"):
+        expect_equal(state[name + ".enabled"], "1", f"{name} enabled after opening")
+    expect_equal(int(state["client_width"]), EXPANDED_CLIENT_BEFORE_FRAME + frame, "expanded client width")
+    expect_equal(int(state["outer_width"]), EXPANDED_CLIENT_BEFORE_FRAME + 2 * frame, "expanded outer width")
+    expect_equal(int(state["client_height"]), CLIENT_HEIGHT, "height after opening")
+    time.sleep(0.3)
+    s.crop_window(s.screenshot("expanded-full"), state, "expanded")
+
+    s.click(state, box_centre(CHECK2))
+    expect_equal(s.reg_query("Win", "Top"), "1", "Top stored after checking")
+    state = s.probe("state")
+    expect_equal((state["Check2.check"], state["topmost"]), ("1", "1"), "Check2 and topmost after checking")
+    s.click(state, box_centre(CHECK2))
+    expect_equal(s.reg_query("Win", "Top"), "0", "Top stored after unchecking")
+    state = s.probe("state")
+    expect_equal((state["Check2.check"], state["topmost"]), ("0", "0"), "Check2 and topmost after unchecking")
+
+    s.click(state, box_centre(CHECK1))
+    expect_equal(s.reg_query("Win", "Min"), "1", "Min stored after checking")
+    state = s.probe("state")
+    expect_equal((state["Check1.check"], state["iconic"]), ("1", "0"), "Check1 checked, window not minimized")
+    s.click(state, box_centre(CHECK1))
+    expect_equal(s.reg_query("Win", "Min"), "0", "Min stored after unchecking")
+
+    s.click(state, button)
+    state = s.probe("state")
+    expect_compact(state, "after closing the panel")
+    expect_equal(state["Check2.enabled"], "0", "Check2 after one open-and-close")
+    expect_equal(s.send(0, 1), (0, "1"), "request after the panel")
+    s.radio.expect(b"TX;", "request after the panel")
+
+
+def case_settings_field(s):
+    s.reg_clear()
+    state = s.start_program()
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    s.click(state, box_centre(TEXT1))
+    s.keys("End", "shift+Home")
+    s.type_text("4")
+    expect_equal(s.reg_query("Com", "Settings"), "4", "stored after the first key")
+    s.type_text("800,n,8,1")
+    expect_equal(s.reg_query("Com", "Settings"), "4800,n,8,1", "stored after the last key")
+    s.keys("Tab")
+    expect_equal(s.probe("box", "Invalid comport settings", "1500")["box"], "0", "message after a valid text")
+    expect_equal(s.probe("state")["focus"], "Check1", "focus after Tab from the settings field")
+    s.send(0, 1)
+    s.radio.expect(b"TX;", "request at 4800 baud")
+
+    s.click(state, box_centre(TEXT1))
+    s.keys("End", "shift+Home")
+    s.type_text("9600,x,8,1")
+    s.keys("Tab")
+    found = s.probe("box", "Invalid comport settings", "5000", "dismiss")
+    expect_equal(found["box"], "1", "\"Invalid comport settings\" after leaving the field")
+    expect_equal((found["buttons"], found["icon"], found["dismissed"]), ("1", "0", "1"), "the box: OK only, no icon")
+    expect_equal(s.reg_query("Com", "Settings"), "9600,x,8,1", "the rejected text is stored")
+    s.send(0, 0)
+    s.radio.expect(b"RX;", "request after the rejected text")
+
+    s.stop_program()
+    state = s.start_program()
+    expect_equal(state["Text1.text"], "9600,x,8,1", "the rejected text restored at the next start")
+    expect_equal(s.probe("box", "Invalid comport settings", "1000")["box"], "0", "no message at start-up")
+    s.send(0, 1)
+    s.radio.expect(b"TX;", "request after starting with a rejected text")
+
+
+def case_keyboard(s):
+    s.reg_clear()
+    state = s.start_program()
+    s.click(state, box_centre(SHAPE1))       # gives the window the keyboard; the lamp toggles
+    s.radio.expect(b"TX;", "click to focus")
+    expect_equal(s.probe("state")["focus"], "Command1", "first focus")
+    s.keys("alt+t")
+    expect_equal(s.reg_query("Win", "Top"), "1", "Alt+T before the panel was ever opened")
+    expect_equal(s.probe("state")["topmost"], "1", "topmost after Alt+T")
+    s.keys("alt+t")
+    expect_equal(s.reg_query("Win", "Top"), "0", "Alt+T again")
+    s.keys("alt+p")
+    expect_equal(s.probe("state")["focus"], "Command1", "Alt+P while Check1 is disabled")
+    s.keys("space")
+    state = s.probe("state")
+    expect_equal(state["Command1.text"], "&Less<<", "space on Command1")
+    s.keys("alt+s")
+    expect_equal(s.probe("state")["focus"], "Check1", "Alt+S while Check1 is enabled")
+    order = []
+    for _ in range(5):
+        s.keys("Tab")
+        order.append(s.probe("state")["focus"])
+    expect_equal(order, ["Command1", "Check2", "Combo1", "Text1", "Check1"], "Tab order")
+    s.keys("alt+l")
+    state = s.probe("state")
+    expect_compact(state, "after Alt+L")
+    s.keys("alt+t")
+    expect_equal(s.reg_query("Win", "Top"), "0", "Alt+T after one open-and-close reaches a disabled Check2")
+
+
+def case_start_minimized(s):
+    s.store({("Win", "Min"): "1"})
+    s.start_program(wait=False)
+    end = time.time() + 30
+    state = {}
+    while time.time() < end:
+        state = s.probe("state")
+        if state.get("iconic") == "1" and state.get("visible") == "1":
+            break
+        time.sleep(0.2)
+    expect_equal((state.get("visible"), state.get("iconic")), ("1", "1"), "shown minimized")
+    expect_equal(state["Check1.check"], "1", "Check1 checked")
+    s.send(0, 1)
+    s.radio.expect(b"TX;", "request while minimized")
+    s.probe("restore")
+    time.sleep(0.5)
+    state = s.probe("state")
+    expect_equal(state["iconic"], "0", "restored")
+    # The compact width holds the frame of the normal window, measured while it was to start minimized.
+    expect_compact(state, "restored")
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    expect_equal(int(state["client_width"]), EXPANDED_CLIENT_BEFORE_FRAME + frame_width(state),
+                 "expanded width after starting minimized")
+
+
+def case_start_on_top(s):
+    s.store({("Win", "Top"): "1"})
+    state = s.start_program()
+    expect_equal((state["topmost"], state["iconic"], state["Check2.check"]), ("1", "0", "1"), "topmost, Check2")
+    expect_equal(s.reg_query("Win", "Top"), "1", "Top stored again")
+    expect_compact(state, "on top")
+
+
+def case_missing_port(s):
+    s.store({("Com", "ComPort"): "2"})
+    s.start_program(wait=False)
+    seen = s.probe("box", "Com port error", "30000")
+    expect_equal(seen["box"], "1", "\"Com port error\" at start-up")
+    expect_equal((seen["main_exists"], seen["main_visible"]), ("1", "0"), "the window exists and is not shown yet")
+    expect_equal((seen["buttons"], seen["icon"]), ("1", "0"), "the box: OK only, no icon")
+    # The host is served while the box is open, before the window is shown; the port is closed.
+    expect_equal(s.probe("send", "0", "1")["served"], "1", "request while the box is open")
+    s.radio.expect(b"", "request while the port is closed")
+    expect_equal(s.probe("box", "Com port error", "2000", "dismiss")["dismissed"], "1", "OK closes the box")
+    state = s.wait_shown()
+    expect_equal(state["Combo1.index"], "1", "COM2 selected")
+    expect_equal(s.reg_query("Com", "ComPort"), "2", "the number in force is stored")
+    expect_equal(s.send(0, 1), (0, "1"), "request with the port closed")
+    s.radio.expect(b"", "request with the port closed")
+    s.wait_lamp(GREEN, "a failed write keeps the lamp")
+    # Choosing COM1 again opens it.
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    s.click(state, box_centre(COMBO1))
+    s.keys("Escape")
+    s.keys("Up")
+    expect_equal(s.reg_query("Com", "ComPort"), "1", "COM1 chosen and stored")
+    expect_equal(s.probe("box", "Com port error", "1000")["box"], "0", "no message for a port that opens")
+    s.send(0, 1)
+    s.radio.expect(b"TX;", "request after choosing COM1")
+
+
+def case_stored_oddities(s):
+    table = [
+        ({("Com", "ComPort"): "a"}, {"Combo1.index": "-1"}, b"TX;"),
+        ({("Com", "ComPort"): "7"}, {"Combo1.index": "-1"}, b"TX;"),
+        ({("Com", "ComPort"): "1.4"}, {"Combo1.index": "0"}, b"TX;"),
+        ({("Com", "Settings"): "9600,x,8,1"}, {"Text1.text": "9600,x,8,1"}, b"TX;"),
+        ({("Win", "Top"): "2"}, {"Check2.check": "2", "topmost": "0"}, b"TX;"),
+        ({("Win", "Min"): "2"}, {"Check1.check": "2", "iconic": "1"}, b"TX;"),
+    ]
+    for stored, wanted, line in table:
+        what = f"stored {stored}"
+        s.store(stored)
+        s.start_program(wait=False)
+        end = time.time() + 30
+        state = {}
+        while time.time() < end:
+            state = s.probe("state")
+            if state.get("visible") == "1":
+                break
+            time.sleep(0.2)
+        time.sleep(0.3)
+        state = s.probe("state")
+        for key, value in wanted.items():
+            expect_equal(state.get(key), value, f"{what}: {key}")
+        expect_equal(s.probe("box", "Com port error", "500")["box"], "0", f"{what}: no message")
+        s.send(0, 1)
+        s.radio.expect(line, f"{what}: request")
+        s.stop_program()
+        s.radio.expect(b"RX;", f"{what}: closing while transmitting")
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+NEEDS_SESSION = set(CASES) - {"package"}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--build", required=True)
+    args = parser.parse_args()
+    session = Session(args)
+    if args.case in NEEDS_SESSION and not session.ready():
+        print("needs the Wine session of scripts/test-windows.sh (WINEPREFIX, DISPLAY, TAVILO_WINE_COM1)")
+        return 1 if os.environ.get("TAVILO_WINE_REQUIRED") else SKIP
+    try:
+        CASES[args.case](session)
+    except Failure as failure:
+        print(f"FAIL {args.case}: {failure}")
+        return 1
+    finally:
+        session.close()
+    print(f"ok {args.case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
