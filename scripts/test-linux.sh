@@ -35,8 +35,7 @@ for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "test-linux: openbox did not start" >&2; exit 1; }
 
 export TAVILO_REQUIRE_DISPLAY=1
-# Qt and fontconfig keep caches that LeakSanitizer would report at exit; the program's own memory
-# is checked by AddressSanitizer all the same.
-export ASAN_OPTIONS="detect_leaks=0:${ASAN_OPTIONS:-}"
+# D-Bus and fontconfig keep memory until exit that LeakSanitizer would report; nothing else is excused.
+export LSAN_OPTIONS="suppressions=$root/tests/linux/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export XDG_RUNTIME_DIR="$work"
 ctest --test-dir "$build" -R '^linux_' --output-on-failure -j "$(nproc)"

@@ -359,6 +359,13 @@ class ProgramTest(unittest.TestCase):
             app.wait_shown()
         return app
 
+    def finish(self, app):
+        """Ends one program of a test that starts several; what it sent on closing is not the next one's."""
+        app.stop()
+        self.apps.remove(app)
+        time.sleep(0.05)
+        self.radio.drain()
+
     def assertSendsAndShows(self, app, function, state, line, colour):
         result = app.send(function, state)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

@@ -71,12 +71,16 @@ class HostMessages(ProgramTest):
         self.assertEqual(missing.returncode, 1)
 
 
+DOUBLE_CLICK_INTERVAL = 0.4  # Qt's default: two clicks closer than this are one double-click
+
+
 class Lamp(ProgramTest):
     def test_two_clicks_transmit_then_receive(self):
         app = self.start()
         app.click(*centre(SHAPE1))
         self.radio.expect(b"TX;")
         app.wait_lamp(RED)
+        time.sleep(DOUBLE_CLICK_INTERVAL)
         app.click(*centre(SHAPE1))
         self.radio.expect(b"RX;")
         app.wait_lamp(GREEN)
@@ -100,6 +104,7 @@ class Lamp(ProgramTest):
         app.click(*centre(SHAPE1))
         self.radio.expect(b"TX;")
         self.assertSendsAndShows(app, 0, 0, b"RX;", GREEN)
+        time.sleep(DOUBLE_CLICK_INTERVAL)
         app.click(*centre(SHAPE1))
         self.radio.expect(b"TX;")
 
@@ -135,9 +140,7 @@ class StartUp(ProgramTest):
                 app.expand()
                 self.assertEqual(app.geometry()[2], expanded_client(app))
                 self.assertEqual(self.config.value("Win", "Min"), value)
-                app.stop()
-                self.apps.remove(app)
-                self.radio.drain()
+                self.finish(app)
 
     def test_top_puts_the_window_above_and_unchecking_releases_it(self):
         app = self.start(win={"Top": "1"})
@@ -186,8 +189,7 @@ class StartUp(ProgramTest):
                 self.assertEqual(app.message_boxes(), [])
                 self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
                 self.assertEqual(self.config.value("Com", "ComPort"), value)
-                app.stop()
-                self.apps.remove(app)
+                self.finish(app)
 
     def test_stored_port_number_is_rounded_to_a_list_position(self):
         com3 = Radio()
@@ -199,8 +201,8 @@ class StartUp(ProgramTest):
                 com3.expect(b"TX;")
                 self.radio.expect_nothing()
                 self.assertEqual(self.config.value("Com", "ComPort"), "3")
-                app.stop()
-                self.apps.remove(app)
+                self.finish(app)
+                com3.drain()
 
     def test_rejected_settings_string_is_restored_silently(self):
         app = self.start(com={"Settings": "9600,x,8,1"})
@@ -344,8 +346,7 @@ class SerialLine(ProgramTest):
                 self.assertEqual(app.process.returncode, 0)
                 self.radio.expect(b"RX;")
                 self.assertEqual(self.radio.lock_files(), [], "the lock file must go with the program")
-                app.stop()
-                self.apps.remove(app)
+                self.finish(app)
 
     def test_closing_a_receiving_window_writes_nothing(self):
         app = self.start()
@@ -397,8 +398,7 @@ class Store(ProgramTest):
                 app.click(*centre(SHAPE1))
                 time.sleep(QUIET)
                 self.assertTrue(app.alive(), app.output())
-                app.stop()
-                self.apps.remove(app)
+                self.finish(app)
 
 
 if __name__ == "__main__":
