@@ -32,13 +32,16 @@ struct Options {
   int spacingUs = 1000;
   int toggles = 100000;
   int baud = 9600;
-  std::string wineSamples;  // optional: one latency in nanoseconds a line, from the Windows benchmark
+  // The Windows program under Wine: a shell command that starts it, the path COM1 is mapped to (a
+  // link that is pointed at the benchmark's pty), and a shell command that starts the Windows sender.
+  std::string wineProgram, wineCom1, wineSender;
+  int wineToggles = 10000;
 };
 
 [[noreturn]] void usage() {
   std::fprintf(stderr,
                "usage: ptt_latency_x11 --program PATH [--count N] [--spacing-us N] [--toggles N] [--baud N]\n"
-               "                       [--wine-samples FILE]\n");
+               "         [--wine-program CMD --wine-com1 LINK --wine-sender CMD [--wine-toggles N]]\n");
   std::exit(2);
 }
 
@@ -53,7 +56,10 @@ Options parse(int argc, char** argv) {
     else if (a == "--spacing-us") o.spacingUs = std::atoi(v);
     else if (a == "--toggles") o.toggles = std::atoi(v);
     else if (a == "--baud") o.baud = std::atoi(v);
-    else if (a == "--wine-samples") o.wineSamples = v;
+    else if (a == "--wine-program") o.wineProgram = v;
+    else if (a == "--wine-com1") o.wineCom1 = v;
+    else if (a == "--wine-sender") o.wineSender = v;
+    else if (a == "--wine-toggles") o.wineToggles = std::atoi(v);
     else usage();
   }
   if (o.program.empty() || o.count <= 0) usage();
@@ -189,11 +195,129 @@ void printRow(const char* what, const tb::Summary& s, const tb::Summary& floor, 
               s.median / floor.median, s.p99 / floor.p99, n);
 }
 
-std::vector<std::int64_t> readSamples(const std::string& path) {
-  std::vector<std::int64_t> v;
-  std::ifstream in(path);
-  for (long long ns; in >> ns;) v.push_back(ns);
-  return v;
+struct Run {
+  bool started = false;
+  double startupMs = 0;
+  std::vector<std::int64_t> latency, toggles;
+  long rssStart = -1, rssAfter = -1;
+};
+
+pid_t spawnShell(const std::string& command, const std::string& configHome, int stdinFd = -1, int stdoutFd = -1) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!configHome.empty()) setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    if (stdinFd >= 0) dup2(stdinFd, 0);
+    if (stdoutFd >= 0) dup2(stdoutFd, 1);
+    execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+void stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+Window awaitWindow(Display* d, pid_t pid, std::int64_t since, double* startupMs) {
+  Window w = 0;
+  while (w == 0 && tb::nowNs() - since < 60'000'000'000) {
+    w = findWindow(d, DefaultRootWindow(d), pid);
+    if (w == 0) usleep(500);
+  }
+  *startupMs = static_cast<double>(tb::nowNs() - since) / 1e6;
+  return w;
+}
+
+// Warm-up, the spaced series, then back-to-back toggles with the resident memory before and after.
+template <class Send>
+void exercise(Run& run, int radio, long ownerPid, const Options& o, int toggles, Send send, int* wrong) {
+  int warmupWrong = 0;
+  (void)measure(radio, 200, o.spacingUs, send, &warmupWrong);
+  run.rssStart = tb::residentKiB(static_cast<int>(ownerPid));
+  run.latency = measure(radio, o.count, o.spacingUs, send, wrong);
+  run.toggles = measure(radio, toggles, 0, send, wrong);
+  run.rssAfter = tb::residentKiB(static_cast<int>(ownerPid));
+}
+
+Run runLinux(Display* d, const Options& o, int* wrong) {
+  Run run;
+  tb::Pty radio;
+  const auto config = std::filesystem::temp_directory_path() / ("tavilo-bench-" + std::to_string(getpid()));
+  std::filesystem::create_directories(config);
+  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.slavePath << "\n";
+  const std::int64_t execAt = tb::nowNs();
+  const pid_t program = spawnShell(o.program, config.string());
+  const Window w = awaitWindow(d, program, execAt, &run.startupMs);
+  if (w != 0) {
+    run.started = true;
+    Host host(d, w);
+    exercise(run, radio.master, windowPid(d, w).value_or(program), o, o.toggles,
+             [&](int s) { host.send(0, s); }, wrong);
+  }
+  stop(program);
+  std::filesystem::remove_all(config);
+  return run;
+}
+
+Run runWine(Display* d, const Options& o, int* wrong) {
+  Run run;
+  tb::Pty radio;
+  std::error_code ec;
+  std::filesystem::remove(o.wineCom1, ec);
+  std::filesystem::create_symlink(radio.slavePath, o.wineCom1);
+  const std::int64_t execAt = tb::nowNs();
+  const pid_t program = spawnShell(o.wineProgram, "");
+  const Window w = awaitWindow(d, program, execAt, &run.startupMs);
+  int pipeFds[2];
+  const auto senderOut = std::filesystem::temp_directory_path() / ("tavilo-sender-" + std::to_string(getpid()));
+  const int out = open(senderOut.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+  if (w != 0 && pipe(pipeFds) == 0) {
+    const pid_t sender = spawnShell(o.wineSender, "", pipeFds[0], out);
+    close(pipeFds[0]);
+    std::string said;
+    for (int i = 0; i < 3000 && said.find('\n') == std::string::npos; ++i) {
+      usleep(10000);
+      std::ifstream in(senderOut);
+      std::getline(in, said, '\0');
+    }
+    if (said.rfind("ready", 0) == 0) {
+      run.started = true;
+      exercise(run, radio.master, windowPid(d, w).value_or(program), o, o.wineToggles, [&](int s) {
+        char line[16];
+        const int n = std::snprintf(line, sizeof line, "0 %d\n", s);
+        (void)write(pipeFds[1], line, static_cast<std::size_t>(n));
+      }, wrong);
+    } else {
+      std::fprintf(stderr, "ptt_latency_x11: the Windows sender did not get ready: %s\n", said.c_str());
+    }
+    close(pipeFds[1]);
+    stop(sender);
+  }
+  close(out);
+  std::filesystem::remove(senderOut, ec);
+  stop(program);
+  return run;
+}
+
+void printRun(const char* what, const Run& run, const tb::Summary& floor) {
+  if (!run.started) {
+    std::printf("%-34s did not start\n", what);
+    return;
+  }
+  printRow(what, tb::summarize(run.latency), floor, run.latency.size());
+}
+
+void printResources(const char* what, const Run& run) {
+  if (!run.started) return;
+  std::printf("%s: start-up (exec to window mapped) %.1f ms; %zu back-to-back toggles, median %.1f us;\n"
+              "    resident memory %ld KiB after start-up, %ld KiB after the toggles\n",
+              what, run.startupMs, run.toggles.size(), tb::summarize(run.toggles).median, run.rssStart, run.rssAfter);
 }
 
 }  // namespace
@@ -205,48 +329,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ptt_latency_x11: cannot open the X display (is DISPLAY set?)\n");
     return 1;
   }
-
-  tb::Pty radio;
-  const std::filesystem::path config = std::filesystem::temp_directory_path() / ("tavilo-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(config);
-  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.slavePath << "\n";
-
-  const std::int64_t execAt = tb::nowNs();
-  const pid_t program = fork();
-  if (program == 0) {
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    execl(o.program.c_str(), o.program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  Window w = 0;
-  while (w == 0 && tb::nowNs() - execAt < 20'000'000'000) {
-    w = findWindow(d, DefaultRootWindow(d), program);
-    if (w == 0) usleep(500);
-  }
-  const double startupMs = static_cast<double>(tb::nowNs() - execAt) / 1e6;
-  int status = 0;
-  if (w == 0) {
-    std::fprintf(stderr, "ptt_latency_x11: the program's window did not appear\n");
-    kill(program, SIGTERM);
-    waitpid(program, &status, 0);
-    return 1;
-  }
-
-  Host host(d, w);
   int wrong = 0;
-  (void)measure(radio.master, 200, o.spacingUs, [&](int s) { host.send(0, s); }, &wrong);  // warm-up
-  wrong = 0;
-  const long windowOwner = windowPid(d, w).value_or(program);
-  const long rssStart = tb::residentKiB(static_cast<int>(windowOwner));
-
-  const auto programSamples = measure(radio.master, o.count, o.spacingUs, [&](int s) { host.send(0, s); }, &wrong);
+  const Run linux = runLinux(d, o, &wrong);
+  const bool withWine = !o.wineProgram.empty() && !o.wineCom1.empty() && !o.wineSender.empty();
+  const Run wine = withWine ? runWine(d, o, &wrong) : Run{};
   const auto floorSamples = measureFloor(o, &wrong);
-  const auto toggles = measure(radio.master, o.toggles, 0, [&](int s) { host.send(0, s); }, &wrong);
-  const long rssAfter = tb::residentKiB(static_cast<int>(windowOwner));
-
-  kill(program, SIGTERM);
-  waitpid(program, &status, 0);
-  std::filesystem::remove_all(config);
   XCloseDisplay(d);
 
   const tb::Summary floor = tb::summarize(floorSamples);
@@ -255,15 +342,11 @@ int main(int argc, char** argv) {
   std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "", "median", "p90", "p99", "max", "med/flr", "p99/flr",
               "samples");
   printRow("floor: socket + pty write", floor, floor, floorSamples.size());
-  printRow("Linux program (X11 message)", tb::summarize(programSamples), floor, programSamples.size());
-  if (!o.wineSamples.empty()) {
-    const auto wine = readSamples(o.wineSamples);
-    printRow("Windows program under Wine", tb::summarize(wine), floor, wine.size());
-  }
+  printRun("Linux program (X11 message)", linux, floor);
+  if (withWine) printRun("Windows program under Wine", wine, floor);
   std::printf("wire time of 3 bytes at %d baud, 10 bits a byte: %.1f us\n", o.baud, 3 * 10 * 1e6 / o.baud);
-  std::printf("back-to-back toggles: %zu, median %.1f us\n", toggles.size(), tb::summarize(toggles).median);
-  std::printf("start-up, exec to window mapped: %.1f ms\n", startupMs);
-  std::printf("resident memory: %ld KiB after start-up, %ld KiB after %d toggles\n", rssStart, rssAfter, o.toggles);
+  printResources("Linux program", linux);
+  if (withWine) printResources("Windows program under Wine", wine);
   if (wrong != 0) std::printf("WRONG OR MISSING RESPONSES: %d\n", wrong);
-  return wrong == 0 ? 0 : 1;
+  return wrong == 0 && linux.started && (!withWine || wine.started) ? 0 : 1;
 }
