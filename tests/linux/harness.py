@@ -21,6 +21,8 @@ if not os.environ.get("DISPLAY"):
 
 PROGRAM = os.environ.get("TAVILO_PTT", "tavilo-ptt")
 SENDER = os.environ.get("TAVILO_PTT_SEND", "tavilo-ptt-send")
+RADIO_SIM = os.environ.get("TAVILO_RADIO_SIM", "tavilo-radio-sim")
+BUILD_DIR = os.environ.get("TAVILO_BUILD_DIR", "")
 CAPTION = "TAVILO Kenwood PTT"
 GREEN = (0, 255, 0)
 RED = (255, 0, 0)

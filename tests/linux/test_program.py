@@ -1,12 +1,14 @@
 # End-to-end tests of the Linux program: the real binary on Xvfb with openbox, a pseudo-terminal as
 # the radio, the real settings file, the sender tool as the host, XTest clicks and screenshots.
+import configparser
 import fcntl
 import os
 import signal
+import subprocess
 import time
 import unittest
 
-from harness import (CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, SENDER,
+from harness import (BUILD_DIR, RADIO_SIM, CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, SENDER,
                      SHAPE1, TEXT1, TWIPS_PER_PIXEL, App, Config, ProgramTest, Radio, centre, px, run, wait_for,
                      windows_titled)
 
@@ -399,6 +401,43 @@ class Store(ProgramTest):
                 time.sleep(QUIET)
                 self.assertTrue(app.alive(), app.output())
                 self.finish(app)
+
+
+class Tools(ProgramTest):
+    def test_simulated_radio_prints_its_line_then_each_command(self):
+        sim_out = os.path.join(self.config.home, "radio.out")
+        with open(sim_out, "w") as out:
+            sim = subprocess.Popen([RADIO_SIM], stdout=out, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (sim.poll() is None and sim.terminate(), sim.wait(timeout=5)))
+        def printed():
+            with open(sim_out) as f:
+                return f.read().splitlines()
+
+        path = wait_for("the simulated radio's line", lambda: printed()[:1])[0]
+        self.assertTrue(path.startswith("/dev/pts/"), path)
+        app = self.start(ports={"COM1": path})
+        app.send(0, 1)
+        app.send(0, 0)
+        lines = wait_for("two commands", lambda: printed()[1:] if len(printed()) >= 3 else None)
+        self.assertEqual(len(lines), 2, lines)
+        self.assertRegex(lines[0], r"^\d\d:\d\d:\d\d\.\d{3} TX;$")
+        self.assertRegex(lines[1], r"^\d\d:\d\d:\d\d\.\d{3} RX;$")
+        app.wait_lamp(GREEN)
+
+    def test_install_puts_programs_icon_and_desktop_file_in_place(self):
+        prefix = os.path.join(self.config.home, "prefix")
+        run("cmake", "--install", BUILD_DIR, "--prefix", prefix, timeout=60)
+        for tool in ("tavilo-ptt", "tavilo-ptt-send", "tavilo-radio-sim"):
+            self.assertTrue(os.access(os.path.join(prefix, "bin", tool), os.X_OK), tool)
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(os.path.join(prefix, "share/applications/tavilo-ptt.desktop"))
+        entry = desktop["Desktop Entry"]
+        self.assertEqual((entry["Type"], entry["Name"], entry["Exec"], entry["Icon"]),
+                         ("Application", "TAVILO Kenwood PTT", "tavilo-ptt", "tavilo-ptt"))
+        for size in (16, 32, 48):
+            icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/tavilo-ptt.png")
+            self.assertEqual(run("identify", "-format", "%wx%h", icon).stdout, f"{size}x{size}")
 
 
 if __name__ == "__main__":
