@@ -31,6 +31,10 @@ target_link_libraries(tavilo-ptt PRIVATE tavilo_core comctl32 gdi32 user32 advap
 set_source_files_properties(${tavilo_ptt_rc} PROPERTIES OBJECT_DEPENDS
   "${tavilo_win32_resources}/tavilo-ptt.ico;${CMAKE_CURRENT_SOURCE_DIR}/mainwindow/window_resources_win.h")
 tavilo_warnings(tavilo-ptt)
+# The manifest comes from the resource script; Microsoft's linker would otherwise add a second one.
+if(MSVC)
+  target_link_options(tavilo-ptt PRIVATE /MANIFEST:NO)
+endif()
 
 tavilo_win32_resource(tavilo_send_rc tavilo-ptt-send tavilo-ptt-send.exe "TAVILO Kenwood PTT host message sender")
 add_executable(tavilo-ptt-send tools/send_win.cpp ${tavilo_send_rc})
@@ -38,6 +42,9 @@ target_compile_definitions(tavilo-ptt-send PRIVATE ${tavilo_win32_definitions})
 target_include_directories(tavilo-ptt-send PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tavilo-ptt-send PRIVATE user32)
 tavilo_warnings(tavilo-ptt-send)
+if(MSVC)
+  target_link_options(tavilo-ptt-send PRIVATE /MANIFEST:NO)
+endif()
 
 # The zip for Windows users: both programs and the read-me, built with `cpack` in the build directory.
 install(TARGETS tavilo-ptt tavilo-ptt-send RUNTIME DESTINATION .)

@@ -212,6 +212,10 @@ class Session:
         self.xdotool("click", "--repeat", str(repeat), "--delay", "120", "1")
         time.sleep(0.3)
 
+    def hover(self, state, point):
+        x, y = client_point(state, point)
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+
     def keys(self, *keys):
         self.xdotool("key", "--delay", "60", *keys)
         time.sleep(0.3)
@@ -527,6 +531,27 @@ def case_keyboard(s):
     expect_equal(s.reg_query("Win", "Top"), "0", "Alt+T after one open-and-close reaches a disabled Check2")
 
 
+def case_tooltips(s):
+    s.reg_clear()
+    state = s.start_program()
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    table = [
+        (SHAPE1, "Turns red on TX; Click to toggle TX state"),
+        (COMMAND1, "Click to set options"),
+        (COMBO1, "Set COM port for radio"),
+        (TEXT1, "Enter baud rate, parity, bits, stop bits"),
+        (CHECK1, "Always run minimized"),
+        (CHECK2, "Always on top of other windows"),
+    ]
+    for box, text in table:
+        s.hover(state, (1, 1))        # off every control, so the next tip starts afresh
+        time.sleep(0.8)
+        s.hover(state, box_centre(box))
+        tip = s.probe("tooltip", "4000")
+        expect_equal((tip["tooltip"], tip["tooltip_text"]), ("1", text), f"tooltip over the box {box}")
+
+
 def case_start_minimized(s):
     s.store({("Win", "Min"): "1"})
     s.start_program(wait=False)
@@ -578,6 +603,10 @@ def case_missing_port(s):
     expect_equal(s.send(0, 1), (0, "1"), "request with the port closed")
     s.radio.expect(b"", "request with the port closed")
     s.wait_lamp(GREEN, "a failed write keeps the lamp")
+    s.hover(state, box_centre(SHAPE1))
+    tip = s.probe("tooltip", "4000")["tooltip_text"]
+    check(tip.startswith("Turns red on TX; Click to toggle TX state") and "was not sent" in tip,
+          f"the lamp's tooltip after a failed write: {tip!r}")
     # Choosing COM1 again opens it.
     s.click(state, box_centre(COMMAND1))
     state = s.probe("state")

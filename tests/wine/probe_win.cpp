@@ -180,6 +180,31 @@ int send(long long function, long long stateValue) {
   return served ? 0 : 1;
 }
 
+BOOL CALLBACK shownTip(HWND hwnd, LPARAM param) {
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (_stricmp(cls, "tooltips_class32") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<std::string*>(param) = textOf(hwnd);
+  return FALSE;
+}
+
+// The text of the tooltip on screen, waiting for one to show.
+int toolTip(int timeoutMs) {
+  std::string text;
+  const DWORD start = GetTickCount();
+  bool shown = false;
+  while (!shown && static_cast<int>(GetTickCount() - start) < timeoutMs) {
+    shown = EnumWindows(&shownTip, reinterpret_cast<LPARAM>(&text)) == FALSE;
+    if (!shown) Sleep(50);
+  }
+  std::printf("tooltip=%d\n", shown ? 1 : 0);
+  // One line per printed value: a tip's line break is shown as "\n".
+  std::string escaped;
+  for (const char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+  std::printf("tooltip_text=%s\n", escaped.c_str());
+  return shown ? 0 : 1;
+}
+
 int command(const char* what) {
   HWND main = mainWindow();
   if (main == nullptr) return 1;
@@ -248,7 +273,9 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5);
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
   if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "tooltip") == 0) return toolTip(std::atoi(argv[2]));
   if (argc >= 2) return command(argv[1]);
-  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | restore | close | activate\n");
+  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
+               " restore | close | activate\n");
   return 2;
 }

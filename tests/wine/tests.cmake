@@ -19,6 +19,7 @@ set(tavilo_wine_cases
   options_panel
   settings_field
   keyboard
+  tooltips
   start_minimized
   start_on_top
   missing_port
