@@ -22,9 +22,9 @@ SKIP = 77
 DPI = 96
 
 
-def px(twips):
+def px(twips, dpi=None):
     """Twips to pixels the way MulDiv rounds them."""
-    return (twips * DPI + 720) // 1440
+    return (twips * (dpi or DPI) + 720) // 1440
 
 
 # The layout in twips, as the window is created.
@@ -550,6 +550,37 @@ def case_tooltips(s):
         s.hover(state, box_centre(box))
         tip = s.probe("tooltip", "4000")
         expect_equal((tip["tooltip"], tip["tooltip_text"]), ("1", text), f"tooltip over the box {box}")
+
+
+def case_high_dpi(s):
+    # The screen at 144 dots per inch: every twip position is converted with it.
+    s.reg_clear()
+    dpi = 144
+    desktop = "HKCU\\Control Panel\\Desktop"
+    code, out = s.wine("reg", "add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+    check(code == 0, f"setting LogPixels: {out}")
+    try:
+        state = s.start_program()
+        expect_equal(int(state["dpi"]), dpi, "screen DPI")
+        frame = frame_width(state)
+        expect_equal(int(state["client_height"]), px(1605, dpi), "client height")
+        # The compact outer width in twips, 1185 + FrameWidth, in pixels: 1185 twips plus the frame.
+        expect_equal(int(state["client_width"]), px(1185, dpi), "compact client width")
+        check(frame > 0, "the frame has a width")
+        expect_equal(rect(state, "Label3"), tuple(px(v, dpi) for v in SHAPE1), "Label3 on Shape1's box")
+        expect_equal(rect(state, "Command1"), tuple(px(v, dpi) for v in COMMAND1), "Command1's box")
+        s.click(state, (px(COMMAND1[0], dpi) + px(COMMAND1[2], dpi) // 2, px(COMMAND1[1], dpi) + px(COMMAND1[3], dpi) // 2))
+        state = s.probe("state")
+        expect_equal(rect(state, "Text1"), tuple(px(v, dpi) for v in TEXT1), "Text1's box")
+        expect_equal(rect(state, "Check2"), tuple(px(v, dpi) for v in CHECK2), "Check2's box")
+        time.sleep(0.3)
+        s.crop_window(s.screenshot("expanded-144dpi-full"), state, "expanded-144dpi")
+        lamp = tuple(px(v, dpi) for v in SHAPE1)
+        x, y = client_point(state, (lamp[0] + lamp[2] // 2, lamp[1] + lamp[3] // 2))
+        expect_equal(s.pixel(s.screenshot(), x, y), GREEN, "lamp at 144 DPI")
+    finally:
+        s.stop_program()
+        s.wine("reg", "delete", desktop, "/v", "LogPixels", "/f")
 
 
 def case_start_minimized(s):

@@ -269,6 +269,8 @@ int resources(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Real pixels, as the program (DPI aware by its manifest) sees them, not scaled ones.
+  SetProcessDPIAware();
   if (argc >= 2 && std::strcmp(argv[1], "state") == 0) return state();
   if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5);
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));

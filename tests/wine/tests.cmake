@@ -20,6 +20,7 @@ set(tavilo_wine_cases
   settings_field
   keyboard
   tooltips
+  high_dpi
   start_minimized
   start_on_top
   missing_port
