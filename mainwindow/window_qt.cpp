@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
@@ -20,6 +21,8 @@ namespace tavilo {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
+// The same title as the Windows program's boxes; not the caption, which names the one main window.
+constexpr char kMessageBoxTitle[] = "TAVILO PTT";
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -186,6 +189,8 @@ void WindowQt::setControlBox(ControlId id, const Box& box) {
 void WindowQt::setToolTip(ControlId id, std::string_view text) { control(id)->setToolTip(qs(text)); }
 
 std::optional<int> WindowQt::frameWidthPixels() const {
+  // Off X11 (a test on the offscreen platform, say) Qt's own idea of the frame is all there is.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return frameGeometry().width() - width();
   const auto frame = frameExtents(*this);
   if (!frame) return std::nullopt;
   return static_cast<int>(std::lround((frame->left + frame->right) / devicePixelRatioF()));
@@ -237,7 +242,7 @@ bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsig
 }
 
 void WindowQt::messageBox(std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, qs(kCaption), qs(text), QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kMessageBoxTitle), qs(text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   // Some styles put a tick on the OK button; the box has no icon of any kind.
   box.button(QMessageBox::Ok)->setIcon(QIcon());

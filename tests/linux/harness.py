@@ -24,6 +24,7 @@ SENDER = os.environ.get("TAVILO_PTT_SEND", "tavilo-ptt-send")
 RADIO_SIM = os.environ.get("TAVILO_RADIO_SIM", "tavilo-radio-sim")
 BUILD_DIR = os.environ.get("TAVILO_BUILD_DIR", "")
 CAPTION = "TAVILO Kenwood PTT"
+BOX_TITLE = "TAVILO PTT"
 GREEN = (0, 255, 0)
 RED = (255, 0, 0)
 TWIPS_PER_PIXEL = 15  # the display runs at 96 DPI
@@ -256,17 +257,17 @@ class App:
         self.log.seek(0)
         return self.log.read()
 
-    def _own(self, transient):
-        return [w for w in windows_titled() if pid_of(w) == self.process.pid and is_transient(w) == transient]
+    def _own(self, title, transient):
+        return [w for w in windows_titled(title) if pid_of(w) == self.process.pid and is_transient(w) == transient]
 
     def window(self, timeout=10.0):
         """The main window's X11 id; it exists before it is shown."""
         if self._window is None:
-            self._window = wait_for("the program's window", lambda: (self._own(False) or [None])[0], timeout)
+            self._window = wait_for("the program's window", lambda: (self._own(CAPTION, False) or [None])[0], timeout)
         return self._window
 
     def message_boxes(self):
-        return self._own(True)
+        return self._own(BOX_TITLE, True)
 
     def wait_message_box(self, timeout=5.0):
         return wait_for("a message box", lambda: (self.message_boxes() or [None])[0], timeout)

@@ -180,6 +180,7 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
   QMessageBox::Icon seenIcon = QMessageBox::Warning;
   QMessageBox::StandardButtons seenButtons;
   bool seenModal = false;
+  QString seenTitle;
   std::string line;
   QTimer::singleShot(200, [&] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -188,6 +189,7 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
     seenIcon = box->icon();
     seenButtons = box->standardButtons();
     seenModal = box->isModal();
+    seenTitle = box->windowTitle();
     const std::string send = std::string(TAVILO_PTT_SEND) + " --window " + std::to_string(window->winId()) + " 0 1";
     if (std::system(send.c_str()) == 0) {
       for (int i = 0; i < 100 && line.empty(); ++i) {
@@ -202,6 +204,7 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
   EXPECT_EQ(seenIcon, QMessageBox::NoIcon);
   EXPECT_EQ(seenButtons, QMessageBox::Ok);
   EXPECT_TRUE(seenModal);
+  EXPECT_EQ(seenTitle, "TAVILO PTT");
   EXPECT_EQ(line, "TX;");
   EXPECT_EQ(form->lampColour(), 0x000000FFu);
 }
