@@ -59,7 +59,7 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   setFixedSize(pixels(kClientWidthAtCreation), pixels(kClientHeight));
   // Later controls in the table lie below earlier ones, and Qt stacks a new child on top.
   for (auto it = kControls.rbegin(); it != kControls.rend(); ++it) createControl(*it);
-  // Creation order is the focus chain; the table's tab order without the labels, which take no focus.
+  // The focus chain follows the table's tab order, leaving out what takes no focus.
   QWidget* previous = nullptr;
   for (ControlId id : kTabOrder) {
     if (!takesFocus(controlSpec(id).kind)) continue;

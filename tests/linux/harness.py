@@ -225,8 +225,18 @@ class App:
         env = dict(os.environ, XDG_CONFIG_HOME=config.home, QT_QPA_PLATFORM="xcb")
         env.pop("SESSION_MANAGER", None)
         command = [PROGRAM]
+        self._copies = None
         if unprivileged:
-            # Root writes any file; as another user a read-only settings file really is one.
+            # Root writes any file; as another user a read-only settings file really is one. That user
+            # may not reach the build tree (a checkout under /root), so it runs copies.
+            self._copies = tempfile.mkdtemp(prefix="tavilo-e2e-bin-")
+            os.chmod(self._copies, 0o755)
+            command = [shutil.copy2(PROGRAM, self._copies)]
+            options = env.get("LSAN_OPTIONS", "")
+            m = re.search(r"suppressions=([^:]+)", options)
+            if m:
+                copy = shutil.copy2(m.group(1), self._copies)
+                env["LSAN_OPTIONS"] = options.replace(m.group(0), "suppressions=" + copy)
             command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
             env["HOME"] = config.home
             env["XDG_RUNTIME_DIR"] = config.home
@@ -248,6 +258,9 @@ class App:
             if text.strip():
                 print(f"--- program output (pid {self.process.pid}):\n{text}", file=sys.stderr)
             self.log.close()
+        if self._copies:
+            shutil.rmtree(self._copies, ignore_errors=True)
+            self._copies = None
 
     def alive(self):
         return self.process.poll() is None
