@@ -34,9 +34,11 @@ bool parseNumber(const char* text, long long& value) {
   return errno == 0 && end != nullptr && *end == '\0';
 }
 
+// Application windows carry the title; a window they own (a message box, say) is not one of them.
 BOOL CALLBACK collect(HWND hwnd, LPARAM list) {
   char title[sizeof kCaption + 1] = {};
-  if (GetWindowTextA(hwnd, title, static_cast<int>(sizeof title)) > 0 && std::strcmp(title, kCaption) == 0) {
+  if (GetWindow(hwnd, GW_OWNER) == nullptr && GetWindowTextA(hwnd, title, static_cast<int>(sizeof title)) > 0 &&
+      std::strcmp(title, kCaption) == 0) {
     reinterpret_cast<std::vector<HWND>*>(list)->push_back(hwnd);
   }
   return TRUE;
@@ -82,6 +84,6 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("%d\n", reached);
+  std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
   return reached > 0 ? 0 : 1;
 }

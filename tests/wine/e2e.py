@@ -299,15 +299,33 @@ def case_sender_arguments(s):
                  ["0", "1", "--window", "zz"]):
         code, _ = s.wine(send, *args)
         expect_equal(code, 2, f"tavilo-ptt-send {' '.join(args)}: exit code")
-    expect_equal(s.send(0, 1), (1, "0"), "no window: exit code and count")
+    expect_equal(s.send(0, 1), (1, "reached 0 windows"), "no window: exit code and count")
     s.start_program()
     hwnd = s.probe("state")["hwnd"]
-    expect_equal(s.send(0, 1, "--window", hwnd), (0, "1"), "--window with the program's handle")
+    expect_equal(s.send(0, 1, "--window", hwnd), (0, "reached 1 window"), "--window with the program's handle")
     s.radio.expect(b"TX;", "request through --window")
-    expect_equal(s.send(0, 0, "--window", hex(int(hwnd))), (0, "1"), "--window in hexadecimal")
+    expect_equal(s.send(0, 0, "--window", hex(int(hwnd))), (0, "reached 1 window"), "--window in hexadecimal")
     s.radio.expect(b"RX;", "request through --window in hexadecimal")
-    expect_equal(s.send(0, 1, "--window", "123456"), (1, "0"), "--window with a handle that is no window")
+    expect_equal(s.send(0, 1, "--window", "123456"), (1, "reached 0 windows"), "--window with a handle that is no window")
     s.radio.expect(b"", "request to a handle that is no window")
+    # A second copy is a second window with the title: the sender reaches both.
+    with open(os.path.join(s.tmp, "second.log"), "w") as log:
+        second = subprocess.Popen(["wine", s.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL, stdout=log,
+                                  stderr=subprocess.STDOUT, env=s.env)
+        try:
+            end = time.time() + 30
+            seen = None
+            while time.time() < end and seen != (0, "reached 2 windows"):
+                s.probe("box", "Com port error", "300", "dismiss")   # where the port is exclusive
+                seen = s.send(0, 0)
+            expect_equal(seen, (0, "reached 2 windows"), "two copies")
+        finally:
+            expect_equal(s.probe("close-all")["closed"], "2", "windows closed")
+            try:
+                second.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                second.kill()
+                second.wait(timeout=10)
 
 
 def case_executables(s):
@@ -359,6 +377,9 @@ def case_startup_empty_store(s):
     expect_compact(state, "after start-up")
     expect_equal(state["Check2.enabled"], "1", "Check2 enabled")
     expect_equal((state["Check1.check"], state["Check2.check"]), ("0", "0"), "check boxes")
+    # Three-state and not automatic: a click changes nothing until the program sets the value.
+    BS_3STATE = "5"
+    expect_equal((state["Check1.style"], state["Check2.style"]), (BS_3STATE, BS_3STATE), "check box styles")
     expect_equal((state["Combo1.index"], state["Combo1.count"]), ("0", "4"), "port list")
     expect_equal(state["Text1.text"], "9600,n,8,1", "settings field")
     lamp = tuple(px(v) for v in SHAPE1)
@@ -395,7 +416,7 @@ def case_host_messages(s):
     ]
     for function, state, wanted, colour in table:
         what = f"request ({function}, {state})"
-        expect_equal(s.send(function, state), (0, "1"), what + ": sender's exit code and count")
+        expect_equal(s.send(function, state), (0, "reached 1 window"), what + ": sender's exit code and count")
         s.radio.expect(wanted, what)
         s.wait_lamp(colour, what)
     # Closing with the transmitter keyed sends it back to receive.
@@ -461,7 +482,7 @@ def case_options_panel(s):
     state = s.probe("state")
     expect_compact(state, "after closing the panel")
     expect_equal(state["Check2.enabled"], "0", "Check2 after one open-and-close")
-    expect_equal(s.send(0, 1), (0, "1"), "request after the panel")
+    expect_equal(s.send(0, 1), (0, "reached 1 window"), "request after the panel")
     s.radio.expect(b"TX;", "request after the panel")
 
 
@@ -631,7 +652,7 @@ def case_missing_port(s):
     state = s.wait_shown()
     expect_equal(state["Combo1.index"], "1", "COM2 selected")
     expect_equal(s.reg_query("Com", "ComPort"), "2", "the number in force is stored")
-    expect_equal(s.send(0, 1), (0, "1"), "request with the port closed")
+    expect_equal(s.send(0, 1), (0, "reached 1 window"), "request with the port closed")
     s.radio.expect(b"", "request with the port closed")
     s.wait_lamp(GREEN, "a failed write keeps the lamp")
     s.hover(state, box_centre(SHAPE1))

@@ -205,7 +205,20 @@ int toolTip(int timeoutMs) {
   return shown ? 0 : 1;
 }
 
+BOOL CALLBACK closeMain(HWND hwnd, LPARAM closed) {
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (std::strcmp(cls, kMainClass) == 0 && PostMessageA(hwnd, WM_CLOSE, 0, 0)) ++*reinterpret_cast<int*>(closed);
+  return TRUE;
+}
+
 int command(const char* what) {
+  if (std::strcmp(what, "close-all") == 0) {
+    int closed = 0;
+    EnumWindows(&closeMain, reinterpret_cast<LPARAM>(&closed));
+    std::printf("closed=%d\n", closed);
+    return 0;
+  }
   HWND main = mainWindow();
   if (main == nullptr) return 1;
   if (std::strcmp(what, "restore") == 0) return PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
@@ -278,6 +291,6 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "tooltip") == 0) return toolTip(std::atoi(argv[2]));
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | activate\n");
+               " restore | close | close-all | activate\n");
   return 2;
 }
