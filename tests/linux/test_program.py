@@ -240,6 +240,21 @@ class Panel(ProgramTest):
         app.wait_client_width(COMPACT_CLIENT)
         self.assertEqual(app.geometry(), (x, y, COMPACT_CLIENT, height))
 
+    def test_access_keys_from_the_keyboard(self):
+        app = self.start()
+        app.activate()
+        app.key("alt+t")  # "&Top" is enabled before the panel was ever opened
+        wait_for("Top=1", lambda: self.config.value("Win", "Top") == "1")
+        wait_for("_NET_WM_STATE_ABOVE", lambda: "_NET_WM_STATE_ABOVE" in app.net_wm_state())
+        app.key("alt+m")
+        app.wait_client_width(expanded_client(app))
+        app.key("alt+l")
+        app.wait_client_width(COMPACT_CLIENT)
+        app.key("alt+t")  # disabled now, like the other option controls
+        time.sleep(QUIET)
+        self.assertEqual(self.config.value("Win", "Top"), "1")
+        self.assertIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
+
     def test_run_minimized_is_stored_and_changes_nothing_now(self):
         app = self.start()
         app.expand()
