@@ -21,6 +21,8 @@ tavilo_win32_resource(tavilo_ptt_rc tavilo-ptt tavilo-ptt.exe "TAVILO Kenwood PT
 add_executable(tavilo-ptt WIN32
   mainwindow/main_win.cpp
   mainwindow/window_win.cpp
+  mainwindow/controls_win.cpp
+  mainwindow/lamp_win.cpp
   ptt/wndprocs_win.cpp
   serial/serial_device_win.cpp
   settings/settings_store_win.cpp

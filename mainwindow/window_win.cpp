@@ -1,10 +1,9 @@
-// The Win32 main window: frame, controls from the layout table, lamp painting, the click target,
-// widths and stacking order. Notifications caused by our own setters are not passed to the core.
+// The Win32 main window: frame, message handling, widths and stacking order, and the setters the core
+// calls. Notifications caused by our own setters are not passed to the core.
 #include "mainwindow/window_win.h"
 
 #include <commctrl.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -17,25 +16,18 @@ namespace tavilo {
 namespace {
 
 constexpr char kMainClass[] = "TaviloPttMain";
-constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 // The message boxes carry a title of their own, so that nothing that looks for the main window by
 // its caption finds a message box instead.
 constexpr char kMessageBoxTitle[] = "TAVILO PTT";
-constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 constexpr UINT kTextFieldLeft = WM_APP + 1;
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kMainExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-constexpr int kListRows = static_cast<int>(kPortNames.size());
-
-int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 
 std::optional<ControlId> idOfControl(int id) {
-  const int index = id - kFirstControlId;
+  const int index = id - win32::kFirstControlId;
   if (index < 0 || index >= static_cast<int>(kControlCount)) return std::nullopt;
   return static_cast<ControlId>(index);
 }
-
-Win32Window* windowOf(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
 void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC mainProc, WNDPROC targetProc) {
   WNDCLASSEXA main{};
@@ -57,7 +49,7 @@ void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC
   target.lpfnWndProc = targetProc;
   target.hInstance = instance;
   target.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  target.lpszClassName = kClickTargetClass;
+  target.lpszClassName = win32::kClickTargetClass;
   RegisterClassExA(&target);
 }
 
@@ -89,115 +81,6 @@ Win32Window::~Win32Window() {
   if (font_ != nullptr) DeleteObject(font_);
   if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
   if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
-}
-
-void Win32Window::createControls(HINSTANCE instance) {
-  font_ = chooseFont();
-
-  // The tooltip window has no owner: under Wine, a window that owns a topmost popup does not become
-  // topmost itself through SetWindowPos(HWND_TOPMOST), and "&Top" would do nothing there.
-  toolTip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
-                             nullptr);
-  // Lets a tooltip break lines, as the lamp's does after a failed write.
-  if (toolTip_ != nullptr) SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, MulDiv(320, dpi_, 96));
-
-  // The dialog manager walks the children in creation order, so they are created in tab order.
-  for (const ControlId id : kTabOrder) {
-    const ControlSpec& spec = controlSpec(id);
-    const std::string text(spec.text);
-    DWORD style = WS_CHILD | WS_VISIBLE | (spec.enabledAtCreation ? 0 : WS_DISABLED);
-    DWORD exStyle = 0;
-    const char* cls = "STATIC";
-    int height = pixels(spec.box.height);
-    switch (spec.kind) {
-      case ControlKind::checkBox: cls = "BUTTON"; style |= WS_TABSTOP | BS_3STATE; break;
-      case ControlKind::pushButton: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
-      case ControlKind::textField:
-        cls = "EDIT";
-        style |= WS_TABSTOP | ES_AUTOHSCROLL;
-        exStyle = WS_EX_CLIENTEDGE;
-        break;
-      case ControlKind::dropDownList:
-        cls = "COMBOBOX";
-        style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-        height += (kListRows + 1) * pixels(spec.box.height);  // the height of the open list
-        break;
-      case ControlKind::clickTarget: cls = kClickTargetClass; exStyle = WS_EX_TRANSPARENT; break;
-      case ControlKind::label: style |= SS_LEFT; break;
-      case ControlKind::lampShape: continue;  // painted by the window itself
-    }
-    HWND child = CreateWindowExA(exStyle, cls, spec.kind == ControlKind::dropDownList ? nullptr : text.c_str(), style,
-                                 pixels(spec.box.left), pixels(spec.box.top), pixels(spec.box.width), height, hwnd_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId(id))), instance, nullptr);
-    controls_[static_cast<std::size_t>(id)] = child;
-    if (child == nullptr) continue;
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (spec.kind == ControlKind::dropDownList) {
-      for (const std::string_view port : kPortNames) {
-        const std::string item(port);
-        SendMessageA(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-      }
-    }
-    if (spec.kind == ControlKind::label) {
-      // A label is sized to its text in this font, from its top-left corner.
-      if (HDC dc = GetDC(child)) {
-        HGDIOBJ old = SelectObject(dc, font_);
-        RECT r{0, 0, 0, 0};
-        DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
-        SelectObject(dc, old);
-        ReleaseDC(child, dc);
-        SetWindowPos(child, nullptr, 0, 0, r.right, std::max(static_cast<int>(r.bottom), height),
-                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-      }
-    }
-    if (!spec.toolTip.empty()) addToolTip(id, spec.toolTip);
-  }
-}
-
-HFONT Win32Window::chooseFont() const {
-  // The dialog font at 8 points, or smaller where a check box's text would not fit its box in it:
-  // the boxes are fixed in twips, the fonts' widths differ between systems.
-  LOGFONTA lf{};
-  lf.lfWeight = FW_NORMAL;
-  lf.lfCharSet = DEFAULT_CHARSET;
-  lstrcpynA(lf.lfFaceName, "MS Shell Dlg 2", LF_FACESIZE);
-  const int largest = MulDiv(8, dpi_, 72);
-  const int smallest = MulDiv(6, dpi_, 72);
-  const int glyph = GetSystemMetrics(SM_CXMENUCHECK) + MulDiv(4, dpi_, 96);
-  HDC dc = GetDC(nullptr);
-  HFONT font = nullptr;
-  for (int height = largest; height >= smallest; --height) {
-    if (font != nullptr) DeleteObject(font);
-    lf.lfHeight = -height;
-    font = CreateFontIndirectA(&lf);
-    if (dc == nullptr || font == nullptr) break;
-    HGDIOBJ old = SelectObject(dc, font);
-    bool fits = true;
-    for (const ControlSpec& spec : kControls) {
-      if (spec.kind != ControlKind::checkBox) continue;
-      const std::string text(spec.text);
-      RECT r{0, 0, 0, 0};
-      DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
-      if (r.right + glyph > pixels(spec.box.width)) fits = false;
-    }
-    SelectObject(dc, old);
-    if (fits) break;
-  }
-  if (dc != nullptr) ReleaseDC(nullptr, dc);
-  return font;
-}
-
-void Win32Window::addToolTip(ControlId id, std::string_view text) {
-  if (toolTip_ == nullptr || control(id) == nullptr) return;
-  std::string terminated(text);
-  TOOLINFOA info{};
-  info.cbSize = sizeof info;
-  info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-  info.hwnd = hwnd_;
-  info.uId = reinterpret_cast<UINT_PTR>(control(id));
-  info.lpszText = terminated.data();
-  SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 void Win32Window::show() {
@@ -237,7 +120,7 @@ LRESULT CALLBACK Win32Window::mainProc(HWND hwnd, UINT message, WPARAM wParam, L
     self->hwnd_ = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  Win32Window* self = windowOf(hwnd);
+  Win32Window* self = of(hwnd);
   if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     self->hwnd_ = nullptr;
@@ -333,57 +216,6 @@ void Win32Window::command(ControlId id, int code) {
   }
 }
 
-LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Win32Window* self = windowOf(GetParent(hwnd));
-  switch (message) {
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
-    case WM_LBUTTONDOWN:
-      if (self != nullptr) self->lampPressed_ = true;
-      SetCapture(hwnd);
-      return 0;
-    case WM_LBUTTONDBLCLK:
-      // The second press of a double click: the first one already made the click.
-      if (self != nullptr) self->lampPressed_ = false;
-      return 0;
-    case WM_LBUTTONUP: {
-      const bool pressed = self != nullptr && self->lampPressed_;
-      if (self != nullptr) self->lampPressed_ = false;
-      if (GetCapture() == hwnd) ReleaseCapture();
-      RECT r;
-      GetClientRect(hwnd, &r);
-      const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (pressed && PtInRect(&r, p) && self->form_ != nullptr) self->form_->lampClicked();
-      return 0;
-    }
-    default: break;
-  }
-  return DefWindowProcA(hwnd, message, wParam, lParam);
-}
-
-RECT Win32Window::lampRect() const {
-  // The largest circle that fits the box, centred in it.
-  const int left = pixels(lampBox_.left);
-  const int top = pixels(lampBox_.top);
-  const int width = pixels(lampBox_.width);
-  const int height = pixels(lampBox_.height);
-  const int d = std::min(width, height);
-  const int x = left + (width - d) / 2;
-  const int y = top + (height - d) / 2;
-  return RECT{x, y, x + d, y + d};
-}
-
-void Win32Window::paintLamp(HDC dc) const {
-  const RECT r = lampRect();
-  HBRUSH fill = CreateSolidBrush(lamp_);
-  HGDIOBJ oldBrush = SelectObject(dc, fill);
-  HGDIOBJ oldPen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  Ellipse(dc, r.left, r.top, r.right, r.bottom);
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(fill);
-}
-
 void Win32Window::setText(ControlId id, std::string_view text) {
   HWND child = control(id);
   if (child == nullptr) return;
@@ -426,12 +258,6 @@ void Win32Window::setListIndex(ControlId id, int index) {
   --quiet_;
 }
 
-void Win32Window::setLampColour(Colour colour) {
-  lamp_ = colour;
-  const RECT r = lampRect();
-  InvalidateRect(hwnd_, &r, TRUE);
-}
-
 void Win32Window::setControlBox(ControlId id, const Box& box) {
   if (id == ControlId::Shape1) {
     RECT old = lampRect();
@@ -444,25 +270,10 @@ void Win32Window::setControlBox(ControlId id, const Box& box) {
   HWND child = control(id);
   if (child == nullptr) return;
   int height = pixels(box.height);
-  if (controlSpec(id).kind == ControlKind::dropDownList) height += (kListRows + 1) * pixels(box.height);
+  if (controlSpec(id).kind == ControlKind::dropDownList) height += (win32::kListRows + 1) * pixels(box.height);
   ++quiet_;
   MoveWindow(child, pixels(box.left), pixels(box.top), pixels(box.width), height, TRUE);
   --quiet_;
-}
-
-void Win32Window::setToolTip(ControlId id, std::string_view text) {
-  if (toolTip_ == nullptr || control(id) == nullptr) return;
-  std::string terminated(text);
-  TOOLINFOA info{};
-  info.cbSize = sizeof info;
-  info.hwnd = hwnd_;
-  info.uId = reinterpret_cast<UINT_PTR>(control(id));
-  if (!SendMessageA(toolTip_, TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&info))) {
-    addToolTip(id, text);
-    return;
-  }
-  info.lpszText = terminated.data();
-  SendMessageA(toolTip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
 int Win32Window::frameWidthPixels() const {

@@ -12,6 +12,13 @@ namespace tavilo {
 
 class Form;
 
+namespace win32 {
+inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
+inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
+inline constexpr int kListRows = static_cast<int>(kPortNames.size());
+inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
+}  // namespace win32
+
 class Win32Window final : public Window {
  public:
   // Creates the window and its controls, not shown. Check created() afterwards.
@@ -53,6 +60,7 @@ class Win32Window final : public Window {
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
   HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+  static Win32Window* of(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
   int pixels(int twips) const { return MulDiv(twips, dpi_, 1440); }
   Twips twips(int pixels) const { return static_cast<Twips>(pixels) * 1440.0f / static_cast<Twips>(dpi_); }
