@@ -14,6 +14,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import tty
 import zipfile
@@ -359,6 +360,64 @@ def case_package(s):
         with open(s.exe("tavilo-ptt.exe"), "rb") as f:
             check(z.read(top + "/tavilo-ptt.exe") == f.read(), "the zip holds the built tavilo-ptt.exe")
         check(b"Windows" in z.read(top + "/README.txt"), "the read-me is the Windows users' one")
+
+
+def case_serial_line(s):
+    # What each settings string makes of the line, read back from the pseudo-terminal's attributes.
+    table = [
+        # settings, settings after reconfiguring, supported by the line
+        ("9600,n,8,1", None, True),
+        ("4800,e,7,1", None, True),
+        ("19200,o,8,2", None, True),
+        ("1200,n,7,2", None, True),
+        ("9600,m,8,1", None, True),
+        ("9600,s,8,1", None, True),
+        ("110,n,5,1.5", None, True),
+        ("9600,n,8,1", "4800,e,7,2", True),
+        ("9600,n,8,1.5", None, False),
+        ("9600,n,5,2", None, False),
+    ]
+    radio = s.radio = Radio(s.com1)
+    parts = os.path.join(s.build, "tavilo-wine-parts.exe")
+    for opened, changed, supported in table:
+        what = f"line {opened}" + (f" then {changed}" if changed else "")
+        code, out = s.wine(parts, "line", opened, *([changed] if changed else []), "TX;")
+        values = dict(line.strip().split("=", 1) for line in out.splitlines() if "=" in line)
+        expect_equal(code, 0, what + ": exit code")
+        expect_equal(values.get("supports"), "1" if supported else "0", what + ": supported")
+        expect_equal(values.get("open"), "1" if supported else "0", what + ": opened")
+        if not supported:
+            radio.expect(b"", what)
+            continue
+        if changed:
+            expect_equal(values.get("reconfigure"), "1", what + ": reconfigured")
+        expect_equal((values.get("write"), values.get("write_closed")), ("1", "0"), what + ": write open, closed")
+        radio.expect(b"TX;", what)
+        baud, _, _, stop = (changed or opened).split(",")
+        iflag, _, cflag, _, ispeed, ospeed, _ = termios.tcgetattr(radio.slave)
+        speed = getattr(termios, "B" + baud)
+        expect_equal((ispeed, ospeed), (speed, speed), what + ": speed")
+        # A Linux pseudo-terminal keeps 8 data bits and no parity whatever it is asked (pty_set_termios),
+        # so only what it keeps can be read back: speed, stop bits, handshaking.
+        expect_equal(cflag & (termios.CSIZE | termios.PARENB), termios.CS8, what + ": the pty's own framing")
+        expect_equal(bool(cflag & termios.CSTOPB), stop != "1", what + ": stop bits")
+        expect_equal(bool(cflag & termios.CRTSCTS), False, what + ": no hardware handshake")
+        expect_equal(bool(iflag & (termios.IXON | termios.IXOFF)), False, what + ": no XON/XOFF")
+
+
+def case_registry_store(s):
+    root = "HKCU\\Software\\VELMTEST"
+    s.wine("reg", "delete", root, "/f")
+    code, out = s.wine("reg", "add", root + "\\Wrong", "/v", "Number", "/t", "REG_DWORD", "/d", "7", "/f")
+    check(code == 0, f"reg add: {out}")
+    try:
+        code, out = s.wine(os.path.join(s.build, "tavilo-wine-parts.exe"), "store")
+        failed = [line for line in out.splitlines() if line.endswith("=FAIL")]
+        check(code == 0 and not failed and "read_long=ok" in out, f"registry store cases: {out}")
+        code, out = s.wine("reg", "query", root + "\\Com", "/v", "Settings")
+        check(code == 0 and "REG_SZ" in out, f"the store writes REG_SZ values: {out}")
+    finally:
+        s.wine("reg", "delete", root, "/f")
 
 
 def case_startup_empty_store(s):

@@ -8,8 +8,17 @@ target_compile_definitions(tavilo-wine-probe PRIVATE ${tavilo_win32_definitions}
 target_link_libraries(tavilo-wine-probe PRIVATE user32 gdi32 advapi32 version)
 tavilo_warnings(tavilo-wine-probe)
 
+# The line and the store alone, against COM1 and the registry.
+add_executable(tavilo-wine-parts ${CMAKE_CURRENT_LIST_DIR}/parts_win.cpp ${PROJECT_SOURCE_DIR}/serial/serial_device_win.cpp
+  ${PROJECT_SOURCE_DIR}/settings/settings_store_win.cpp)
+target_compile_definitions(tavilo-wine-parts PRIVATE ${tavilo_win32_definitions})
+target_link_libraries(tavilo-wine-parts PRIVATE tavilo_core advapi32)
+tavilo_warnings(tavilo-wine-parts)
+
 find_program(TAVILO_PYTHON3 python3 REQUIRED)
 set(tavilo_wine_cases
+  serial_line
+  registry_store
   sender_arguments
   executables
   package
