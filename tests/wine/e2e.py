@@ -509,9 +509,12 @@ def case_options_panel(s):
     s.reg_clear()
     state = s.start_program()
     frame = frame_width(state)
+    placed = (state["outer_left"], state["outer_top"], state["outer_height"])
     button = box_centre(COMMAND1)
     s.click(state, button)
     state = s.probe("state")
+    expect_equal((state["outer_left"], state["outer_top"], state["outer_height"]), placed,
+                 "position and height after opening")
     expect_equal(state["Command1.text"], "&Less<<", "Command1 after opening")
     for name in ("Combo1", "Text1", "Check1", "Check2"):
         expect_equal(state[name + ".enabled"], "1", f"{name} enabled after opening")
@@ -540,6 +543,8 @@ def case_options_panel(s):
     s.click(state, button)
     state = s.probe("state")
     expect_compact(state, "after closing the panel")
+    expect_equal((state["outer_left"], state["outer_top"], state["outer_height"]), placed,
+                 "position and height after closing")
     expect_equal(state["Check2.enabled"], "0", "Check2 after one open-and-close")
     expect_equal(s.send(0, 1), (0, "reached 1 window"), "request after the panel")
     s.radio.expect(b"TX;", "request after the panel")
