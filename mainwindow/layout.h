@@ -37,6 +37,8 @@ struct ControlSpec {
 };
 
 inline constexpr std::string_view kCaption = "TAVILO Kenwood PTT";
+// The title of the program's two message boxes; shorter than the caption so the box stays small.
+inline constexpr std::string_view kMessageBoxTitle = "TAVILO PTT";
 inline constexpr int kClientWidthAtCreation = 4005;
 inline constexpr int kClientHeight = 1605;
 inline constexpr std::array<std::string_view, 4> kPortNames = {"COM1", "COM2", "COM3", "COM4"};
