@@ -125,8 +125,13 @@ class Session:
         check(code == 0, f"reg add {section}\\{key}: {out}")
 
     def reg_clear(self):
-        self.wine("reg", "delete", "HKCU\\Software\\VELM", "/f")
-        check(self.reg_query("Com", "Settings") is None, "the store could not be emptied")
+        # The first registry call after Wine's services start can come too early; try again.
+        for _ in range(3):
+            self.wine("reg", "delete", "HKCU\\Software\\VELM", "/f")
+            if self.wine("reg", "query", "HKCU\\Software\\VELM")[0] != 0:
+                return
+            time.sleep(0.5)
+        raise Failure("the store could not be emptied")
 
     def store(self, values):
         self.reg_clear()
