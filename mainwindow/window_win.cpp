@@ -16,9 +16,6 @@ namespace tavilo {
 namespace {
 
 constexpr char kMainClass[] = "TaviloPttMain";
-// The message boxes carry a title of their own, so that nothing that looks for the main window by
-// its caption finds a message box instead.
-constexpr char kMessageBoxTitle[] = "TAVILO PTT";
 constexpr UINT kTextFieldLeft = WM_APP + 1;
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kMainExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
@@ -348,7 +345,8 @@ bool Win32Window::setWindowPos(std::intptr_t insertAfter, int x, int y, int widt
 
 void Win32Window::messageBox(std::string_view text) {
   const std::string terminated(text);
-  MessageBoxA(hwnd_, terminated.c_str(), kMessageBoxTitle, MB_OK);
+  const std::string title(kMessageBoxTitle);
+  MessageBoxA(hwnd_, terminated.c_str(), title.c_str(), MB_OK);
 }
 
 }  // namespace tavilo
