@@ -21,8 +21,6 @@ namespace tavilo {
 namespace {
 
 constexpr double kTwipsPerInch = 1440.0;
-// The same title as the Windows program's boxes; not the caption, which names the one main window.
-constexpr char kMessageBoxTitle[] = "TAVILO PTT";
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -242,7 +240,7 @@ bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsig
 }
 
 void WindowQt::messageBox(std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kMessageBoxTitle), qs(text), QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::NoIcon, qs(kMessageBoxTitle), qs(text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
   // Some styles put a tick on the OK button; the box has no icon of any kind.
   box.button(QMessageBox::Ok)->setIcon(QIcon());
