@@ -15,7 +15,6 @@
 namespace tavilo {
 namespace {
 
-constexpr char kMainClass[] = "TaviloPttMain";
 constexpr UINT kTextFieldLeft = WM_APP + 1;
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kMainExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
@@ -35,7 +34,7 @@ void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC
   main.hIconSm = smallIcon;
   main.hCursor = LoadCursor(nullptr, IDC_ARROW);
   main.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  main.lpszClassName = kMainClass;
+  main.lpszClassName = win32::kMainClass;
   RegisterClassExA(&main);
 
   // Draws nothing and erases nothing, so the lamp below shows through; a double click arrives as
@@ -67,7 +66,7 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
   RECT frame{0, 0, pixels(kClientWidthAtCreation), pixels(kClientHeight)};
   AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
   const std::string caption(kCaption);
-  CreateWindowExA(kMainExStyle, kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+  CreateWindowExA(kMainExStyle, win32::kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
   if (hwnd_ != nullptr) createControls(instance);
 }

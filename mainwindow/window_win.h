@@ -12,7 +12,9 @@ namespace tavilo {
 
 class Form;
 
+// Names and numbers of the window's parts; the Wine tests' probe finds the window and its controls by them.
 namespace win32 {
+inline constexpr char kMainClass[] = "TaviloPttMain";
 inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "mainwindow/layout.h"
+#include "mainwindow/window_win.h"
 
 namespace {
 
-constexpr char kMainClass[] = "TaviloPttMain";
-constexpr int kFirstControlId = 100;
+using tavilo::win32::kFirstControlId;
+using tavilo::win32::kMainClass;
 
 HWND mainWindow() {
   const std::string caption(tavilo::kCaption);
