@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalBlocker>
+#include <limits>
 #include <utility>
 
 namespace tavilo {
@@ -57,7 +58,11 @@ void CoreCheckBox::setValue(std::int16_t value) {
   setCheckState(value == 0 ? Qt::Unchecked : value == 1 ? Qt::Checked : Qt::PartiallyChecked);
 }
 
-SettingsField::SettingsField(QWidget* parent, std::function<void()> left) : QLineEdit(parent), left_(std::move(left)) {}
+SettingsField::SettingsField(QWidget* parent, std::function<void()> left) : QLineEdit(parent), left_(std::move(left)) {
+  // QLineEdit cuts its text at 32767 characters by default, also text set by the program: a longer
+  // stored string would show cut, and the first key typed would store the cut text.
+  setMaxLength(std::numeric_limits<int>::max());
+}
 
 void SettingsField::focusOutEvent(QFocusEvent* event) {
   QLineEdit::focusOutEvent(event);

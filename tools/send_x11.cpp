@@ -1,10 +1,13 @@
-// tavilo-ptt-send [--window ID] FUNCTION STATE: plays the host. Sends the "TAVILOFUNC" client message
-// to every top-level window titled "TAVILO Kenwood PTT", or to the one window given.
-// Exit status: 0 reached at least one window, 1 reached none, 2 bad arguments.
+// tavilo-ptt-send [--window ID] FUNCTION STATE | --stdin: plays the host. Sends the "TAVILOFUNC" client
+// message to every top-level window titled "TAVILO Kenwood PTT", or to the one window given; with --stdin
+// one message for each "FUNCTION STATE" line of standard input, back to back, in that order.
+// Exit status: 0 reached at least one window, 1 reached none, 2 bad arguments or input.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +24,16 @@
 
 namespace {
 
-bool g_xError = false;
+struct Request {
+  long function = 0;
+  long state = 0;
+};
 
-int recordError(Display*, XErrorEvent*) {
-  g_xError = true;
+// Errors come back asynchronously; a window that caused one was not reached.
+std::vector<XID> g_failed;
+
+int recordError(Display*, XErrorEvent* error) {
+  g_failed.push_back(error->resourceid);
   return 0;
 }
 
@@ -72,9 +81,61 @@ void collect(Display* d, Window w, Atom netWmName, Atom utf8, std::vector<Window
 
 int usage() {
   std::fprintf(stderr, "usage: tavilo-ptt-send [--window ID] FUNCTION STATE\n"
+                       "       tavilo-ptt-send [--window ID] --stdin\n"
                        "  FUNCTION, STATE: signed 32-bit integers (0 1 transmit, 0 0 receive)\n"
-                       "  --window ID: send to this X11 window only (decimal or 0x hex)\n");
+                       "  --window ID: send to this X11 window only (decimal or 0x hex)\n"
+                       "  --stdin: send one message for each line \"FUNCTION STATE\" of standard input,\n"
+                       "           in order and back to back; nothing is sent if any line is bad\n");
   return 2;
+}
+
+constexpr long long kLowest = std::numeric_limits<std::int32_t>::min();
+constexpr long long kHighest = std::numeric_limits<std::int32_t>::max();
+
+std::optional<Request> parseRequest(const char* function, const char* state) {
+  const auto f = parseInteger(function, kLowest, kHighest, 10);
+  const auto s = parseInteger(state, kLowest, kHighest, 10);
+  if (!f || !s) return std::nullopt;
+  return Request{static_cast<long>(*f), static_cast<long>(*s)};
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+// Every line is read and checked before the first message goes out, so bad input sends nothing.
+// Blank lines are skipped.
+std::optional<std::vector<Request>> readRequests(std::FILE* in) {
+  std::vector<Request> requests;
+  std::string line;
+  std::size_t number = 0;
+  for (int c = 0; c != EOF;) {
+    line.clear();
+    while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    ++number;
+    const auto w = words(line);
+    if (w.empty()) continue;
+    const auto request = w.size() == 2 ? parseRequest(w[0].c_str(), w[1].c_str()) : std::nullopt;
+    if (!request) {
+      std::fprintf(stderr, "tavilo-ptt-send: line %zu is not \"FUNCTION STATE\", two signed 32-bit integers\n",
+                   number);
+      return std::nullopt;
+    }
+    requests.push_back(*request);
+  }
+  if (requests.empty()) {
+    std::fprintf(stderr, "tavilo-ptt-send: no \"FUNCTION STATE\" lines on standard input\n");
+    return std::nullopt;
+  }
+  return requests;
 }
 
 }  // namespace
@@ -82,9 +143,12 @@ int usage() {
 int main(int argc, char** argv) {
   std::optional<long long> window;
   std::vector<const char*> numbers;
+  bool fromStdin = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--window") {
+    if (arg == "--stdin") {
+      fromStdin = true;
+    } else if (arg == "--window") {
       if (++i == argc || !(window = parseInteger(argv[i], 1, std::numeric_limits<std::uint32_t>::max(), 0)))
         return usage();
     } else if (arg == "--help" || arg == "-h") {
@@ -93,10 +157,17 @@ int main(int argc, char** argv) {
       numbers.push_back(argv[i]);
     }
   }
-  constexpr long long lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
-  const auto function = numbers.size() == 2 ? parseInteger(numbers[0], lo, hi, 10) : std::nullopt;
-  const auto state = numbers.size() == 2 ? parseInteger(numbers[1], lo, hi, 10) : std::nullopt;
-  if (!function || !state) return usage();
+  std::vector<Request> requests;
+  if (fromStdin) {
+    if (!numbers.empty()) return usage();
+    auto read = readRequests(stdin);
+    if (!read) return 2;
+    requests = std::move(*read);
+  } else {
+    const auto request = numbers.size() == 2 ? parseRequest(numbers[0], numbers[1]) : std::nullopt;
+    if (!request) return usage();
+    requests.push_back(*request);
+  }
 
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {
@@ -117,20 +188,26 @@ int main(int argc, char** argv) {
     for (int s = 0; s < ScreenCount(d); ++s) collect(d, RootWindow(d, s), netWmName, utf8, targets);
   }
 
+  // Messages go out in input order; Xlib flushes as its buffer fills, the X server keeps the order.
+  std::vector<bool> refused(targets.size(), false);
+  for (const Request& request : requests) {
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = targets[t];
+      event.xclient.message_type = message;
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = request.function;
+      event.xclient.data.l[1] = request.state;
+      // No event mask: the event goes to the client that created the window, the program itself.
+      if (XSendEvent(d, targets[t], False, NoEventMask, &event) == 0) refused[t] = true;
+    }
+  }
+  XSync(d, False);
   int reached = 0;
-  for (Window target : targets) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = target;
-    event.xclient.message_type = message;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(*function);
-    event.xclient.data.l[1] = static_cast<long>(*state);
-    g_xError = false;
-    // No event mask: the event goes to the client that created the window, the program itself.
-    const Status sent = XSendEvent(d, target, False, NoEventMask, &event);
-    XSync(d, False);
-    if (sent != 0 && !g_xError) ++reached;
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    const bool failed = std::find(g_failed.begin(), g_failed.end(), targets[t]) != g_failed.end();
+    if (!refused[t] && !failed) ++reached;
   }
   std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
   XCloseDisplay(d);

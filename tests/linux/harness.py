@@ -4,11 +4,13 @@ import configparser
 import fcntl
 import os
 import re
+import select
 import shutil
 import signal
 import subprocess
 import tempfile
 import termios
+import threading
 import time
 import tty
 import sys
@@ -40,6 +42,7 @@ COMPACT_CLIENT = (2 * 105 + 975) // TWIPS_PER_PIXEL  # 79 px
 CLIENT_HEIGHT = 1605 // TWIPS_PER_PIXEL  # 107 px
 
 QUIET = 0.3  # how long the line must stay silent to count as "nothing more was written"
+INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
 
 
 def px(twips):
@@ -94,7 +97,8 @@ class Radio:
         # (root's, say) could not be broken by an unprivileged program.
         for lock in self.lock_files():
             try:
-                pid = int(open(lock).readline().strip() or 0)
+                with open(lock) as f:
+                    pid = int(f.readline().strip() or 0)
                 os.kill(pid, 0)
             except (ValueError, ProcessLookupError):
                 os.remove(lock)
@@ -155,6 +159,81 @@ class Radio:
             parity = "o" if cflag & termios.PARODD else "e"
         size = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}[cflag & termios.CSIZE]
         return speeds.get(ospeed, ospeed), parity, size, bool(cflag & termios.CSTOPB)
+
+
+    def record(self):
+        """Starts reading this radio's end in a thread of its own (see Recorder)."""
+        return Recorder(self)
+
+
+class Recorder:
+    """Reads the radio's end in a thread of its own, so that the pseudo-terminal's buffer never fills
+    however fast the program writes: a full buffer would make the program's bounded write give up, and
+    that would look like a lost command. Stop it before the radio's end is closed."""
+
+    def __init__(self, radio):
+        self._master = radio.master
+        self._got = bytearray()
+        self._lock = threading.Lock()
+        self._stopping = threading.Event()
+        self.last_byte_at = None  # time.monotonic() of the last chunk read
+        self._thread = threading.Thread(target=self._run, name="radio-recorder", daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        while not self._stopping.is_set():
+            ready, _, _ = select.select([self._master], [], [], 0.02)
+            if not ready:
+                continue
+            try:
+                chunk = os.read(self._master, 65536)
+            except BlockingIOError:
+                continue
+            except OSError:  # EIO while nobody has the line open: nothing to read now
+                time.sleep(0.01)
+                continue
+            if chunk:
+                with self._lock:
+                    self._got += chunk
+                    self.last_byte_at = time.monotonic()
+
+    def stop(self):
+        self._stopping.set()
+        self._thread.join(timeout=5)
+
+    def received(self):
+        with self._lock:
+            return bytes(self._got)
+
+    def take(self):
+        """What arrived so far; the next call starts afresh."""
+        with self._lock:
+            got = bytes(self._got)
+            self._got.clear()
+            return got
+
+    def wait_bytes(self, count, timeout=5.0):
+        """Waits until at least `count` bytes have arrived; returns all of them, taken."""
+        deadline = time.monotonic() + timeout
+        while len(self.received()) < count and time.monotonic() < deadline:
+            time.sleep(0.002)
+        return self.take()
+
+    def expect(self, wanted, timeout=5.0, quiet=0.0):
+        """Takes exactly `wanted` once that many bytes are in, and, with `quiet`, checks that nothing
+        else follows for that long."""
+        got = self.wait_bytes(len(wanted), timeout)
+        if quiet:
+            time.sleep(quiet)
+            got += self.take()
+        if got != wanted:
+            raise AssertionError(f"the radio received {_shorten(got)}, expected {_shorten(wanted)}")
+
+
+def _shorten(data, limit=200):
+    if len(data) <= limit:
+        return repr(data)
+    return f"{len(data)} bytes starting {data[:limit // 2]!r} ... ending {data[-limit // 2:]!r}"
 
 
 class Config:
@@ -346,6 +425,15 @@ class App:
     def send(self, function, state, window=True):
         args = [SENDER] + (["--window", str(self.window())] if window else []) + [str(function), str(state)]
         return run(*args, check=False)
+
+    def send_many(self, pairs, timeout=60):
+        """All (function, state) pairs back to back, in order, by one sender process."""
+        text = "".join(f"{f} {s}\n" for f, s in pairs)
+        out = subprocess.run([SENDER, "--window", str(self.window()), "--stdin"], input=text, capture_output=True,
+                             text=True, timeout=timeout)
+        if out.returncode != 0 or out.stdout.strip() != "reached 1 window":
+            raise AssertionError(f"the sender failed ({out.returncode}): {out.stdout.strip()} {out.stderr.strip()}")
+        return out
 
     def expand(self):
         self.click(*centre(COMMAND1))

@@ -1,0 +1,263 @@
+# End-to-end tests of the Linux program under load and faults: a flood of host messages, every boundary
+# value of the message's parameters, the radio's line going away and coming back, and a settings file
+# with very long values. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
+import itertools
+import os
+import random
+import subprocess
+import sys
+import time
+import unittest
+
+from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App, ProgramTest,
+                     Radio, centre, run, wait_for)
+
+TX, RX = b"TX;", b"RX;"
+
+
+def command(function, state):
+    """What the radio must receive for one request: "TX;", "RX;" or nothing."""
+    if function != 0:
+        return b""
+    return {1: TX, 0: RX}.get(state, b"")
+
+
+def colour_of(state):
+    return RED if state == 1 else GREEN
+
+
+# Requests the program must ignore: other function codes, and function 0 with other states.
+BOUNDARY = (0, 1, 2, -1, INT32_MIN, INT32_MAX)
+IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + (5, -2), BOUNDARY) if not command(f, s)]
+
+FLOOD_COUNT = 10_000
+
+
+class Flood(ProgramTest):
+    def test_ten_thousand_messages_back_to_back_arrive_in_order(self):
+        app = self.start()
+        app.wait_lamp(GREEN)
+        rng = random.Random(20261222)
+        pairs = []
+        for i in range(FLOOD_COUNT):
+            pick = rng.random()
+            if pick < 0.25:
+                pairs.append(rng.choice(IGNORED))
+            elif pick < 0.6:
+                pairs.append((0, i % 2))  # alternating: the lamp changes on every one
+            else:
+                pairs.append((0, rng.randint(0, 1)))  # repeats: each one writes again
+        pairs[-3:] = [(0, 1), (1, 0), (0, 2)]  # ends on transmit, then requests that must not undo it
+        expected = b"".join(command(f, s) for f, s in pairs)
+        self.assertGreater(len(expected), FLOOD_COUNT * 3 // 2, "the flood must be mostly commands")
+
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        started = time.monotonic()
+        app.send_many(pairs)
+        handed_over = time.monotonic() - started
+        # Fails with a count if a command is lost, doubled or out of place.
+        got = recorder.wait_bytes(len(expected), timeout=120)
+        arrived = (recorder.last_byte_at or time.monotonic()) - started
+        time.sleep(QUIET)
+        got += recorder.take()
+        if got != expected:
+            at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+            self.fail(f"the radio received {len(got)} bytes, expected {len(expected)}; first difference at byte "
+                      f"{at}: got {got[at - at % 3:at - at % 3 + 9]!r}, expected {expected[at - at % 3:at - at % 3 + 9]!r}")
+        print(f"\nflood: {FLOOD_COUNT} messages ({len(expected) // 3} commands) handed to X in {handed_over:.2f} s, "
+              f"the last command at the radio after {arrived:.2f} s", file=sys.stderr)
+        app.wait_lamp(RED)
+        self.assertTrue(app.alive(), app.output())
+        # The program still answers one message at a time.
+        self.assertEqual(app.send(0, 0).returncode, 0)
+        recorder.expect(RX, quiet=QUIET)
+        app.wait_lamp(GREEN)
+
+
+class BadInput(ProgramTest):
+    def test_every_boundary_value_of_function_and_state(self):
+        app = self.start()
+        app.wait_lamp(GREEN)
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        for i, (function, state) in enumerate(itertools.product(BOUNDARY, BOUNDARY)):
+            with self.subTest(function=function, state=state):
+                before = i % 2  # half the cases meet a red lamp, half a green one
+                after = state if command(function, state) else before
+                # Between two requests of known effect, any byte the request writes shows in its place,
+                # and the second one tells when the program is done with it.
+                app.send_many([(0, before), (function, state), (0, after)])
+                recorder.expect(command(0, before) + command(function, state) + command(0, after))
+                app.wait_lamp(colour_of(after))
+        recorder.expect(b"", quiet=QUIET)
+
+    def test_ignored_requests_leave_either_lamp_colour_as_it_is(self):
+        app = self.start()
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        for state in (1, 0):
+            with self.subTest(lamp=colour_of(state)):
+                app.send(0, state)
+                recorder.expect(command(0, state))
+                app.wait_lamp(colour_of(state))
+                app.send_many(IGNORED)
+                recorder.expect(b"", quiet=QUIET)
+                self.assertEqual(app.lamp(), colour_of(state))
+        self.assertTrue(app.alive(), app.output())
+
+    def test_sender_reads_pairs_from_standard_input(self):
+        app = self.start()
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        window = str(app.window())
+
+        def send(args, text):
+            return subprocess.run([SENDER] + args, input=text, capture_output=True, text=True, timeout=10)
+
+        # Blank lines and spaces are fine, and the last line needs no line end.
+        good = send(["--window", window, "--stdin"], "0 1\n\n  5 1 \n\t0\t0\n0 1")
+        self.assertEqual((good.returncode, good.stdout.strip()), (0, "reached 1 window"), good.stderr)
+        recorder.expect(TX + RX + TX)
+        # Bad input sends nothing at all, not even the good lines before the bad one.
+        for bad in ("0 0\n0\n", "0 0\n0 1 2\n", "0 0\nx 1\n", "0 0\n2147483648 0\n", "0 0\n0 -2147483649\n",
+                    "0 0\n0 1.5\n", "0 0\n0x0 1\n", "", "\n \n"):
+            with self.subTest(input=bad):
+                result = send(["--window", window, "--stdin"], bad)
+                self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+        self.assertEqual(send(["--window", window, "--stdin", "0", "0"], "0 0\n").returncode, 2)
+        recorder.expect(b"", quiet=QUIET)
+        missing = send(["--window", "0x7ffffff0", "--stdin"], "0 0\n")
+        self.assertEqual((missing.returncode, missing.stdout.strip()), (1, "reached 0 windows"))
+        by_title = send(["--stdin"], "0 0\n")
+        self.assertEqual((by_title.returncode, by_title.stdout.strip()), (0, "reached 1 window"))
+        recorder.expect(RX, quiet=QUIET)
+        app.wait_lamp(GREEN)
+
+
+def choose(app, key):
+    """Opens the port list with the mouse and moves one entry with the keyboard, as a user does."""
+    app.click(*centre(COMBO1))
+    time.sleep(0.3)
+    app.key(key, "Return")
+
+
+class Faults(ProgramTest):
+    def test_line_that_goes_away_and_comes_back_opens_when_chosen_again(self):
+        # COM1 names the device through a link, as /dev/serial/by-id/ does for a USB adapter.
+        link = os.path.join(self.config.home, "radio-line")
+        os.symlink(self.radio.path, link)
+        com2 = Radio()
+        self.addCleanup(com2.close)
+        app = self.start(ports={"COM1": link, "COM2": com2.path})
+        self.assertSendsAndShows(app, 0, 1, TX, RED)
+
+        # The adapter is pulled out: the radio's end closes and the device node goes.
+        self.radio.close()
+        os.remove(link)
+        for state in (0, 1, 0):
+            self.assertEqual(app.send(0, state).returncode, 0)
+        time.sleep(QUIET)
+        self.assertTrue(app.alive(), app.output())
+        self.assertEqual(app.lamp(), RED, "the lamp shows the last command that went out")
+        self.assertEqual(app.message_boxes(), [])
+
+        # Chosen again while it is still gone: the port cannot open.
+        app.expand()
+        choose(app, "Down")
+        wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
+        choose(app, "Up")
+        app.dismiss(app.wait_message_box())
+        self.assertEqual(self.config.value("Com", "ComPort"), "1")
+        app.send(0, 0)
+        time.sleep(QUIET)
+        self.assertEqual(app.lamp(), RED)
+
+        # The adapter is back, at another pseudo-terminal behind the same name; choosing COM1 opens it.
+        back = Radio()
+        self.addCleanup(back.close)
+        os.symlink(back.path, link)
+        choose(app, "Down")
+        wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
+        choose(app, "Up")
+        wait_for("ComPort=1", lambda: self.config.value("Com", "ComPort") == "1")
+        time.sleep(QUIET)
+        self.assertEqual(app.message_boxes(), [])
+        app.send(0, 0)
+        back.expect(RX)
+        app.wait_lamp(GREEN)
+        app.send(0, 1)
+        back.expect(TX)
+        app.wait_lamp(RED)
+        com2.expect_nothing()
+        self.assertTrue(app.alive(), app.output())
+
+
+LONG = 100_000  # characters: far beyond anything a user types, and beyond a text field's usual limit
+
+
+class LongValues(ProgramTest):
+    def test_settings_string_of_100_kb_is_a_rejected_string_kept_whole(self):
+        text = "9600,n,8," + "1" * LONG
+        app = self.start(com={"Settings": text})
+        time.sleep(QUIET)
+        self.assertEqual(app.message_boxes(), [])
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
+        self.assertEqual(self.config.value("Com", "Settings"), text)
+        self.assertSendsAndShows(app, 0, 1, TX, RED)
+        # The field holds the whole text: a key typed at its end is stored after all of it.
+        app.expand()
+        app.click(*centre(TEXT1))
+        app.key("End")
+        run("xdotool", "type", "--delay", "0", "2")
+        wait_for("the edited text in the settings file",
+                 lambda: len(self.config.value("Com", "Settings") or "") != len(text), timeout=10)
+        stored = self.config.value("Com", "Settings")
+        self.assertEqual((len(stored), stored[:12], stored[-3:]), (len(text) + 1, text[:12], "112"))
+        app.key("Tab")
+        app.dismiss(app.wait_message_box())
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
+        self.assertSendsAndShows(app, 0, 0, RX, GREEN)
+
+    def test_huge_numbers_are_unusable_values_and_long_valid_ones_are_read(self):
+        com2 = Radio()
+        self.addCleanup(com2.close)
+        ports = {"COM1": self.radio.path, "COM2": com2.path}
+        cases = [  # ComPort, Min and Top as stored; the radio that gets the request; ComPort afterwards
+            ("1" + "0" * LONG, "1" + "0" * LONG, "1" + "0" * LONG, self.radio, None),
+            ("-" + "9" * LONG, "9" * LONG, "-" + "9" * LONG, self.radio, None),
+            ("1e" + "9" * LONG, "1e" + "9" * LONG, "1e" + "9" * LONG, self.radio, None),
+            ("2." + "0" * LONG, "0." + "0" * LONG, "0." + "0" * LONG, com2, "2"),
+        ]
+        for comport, minimized, top, radio, stored in cases:
+            with self.subTest(ComPort=comport[:8] + "...", Min=minimized[:8] + "...", Top=top[:8] + "..."):
+                app = self.start(com={"ComPort": comport}, win={"Min": minimized, "Top": top}, ports=ports)
+                time.sleep(QUIET)
+                self.assertEqual(app.message_boxes(), [])
+                self.assertEqual(app.wm_state(), "Normal")
+                self.assertNotIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
+                app.send(0, 1)
+                radio.expect(TX)
+                (com2 if radio is self.radio else self.radio).expect_nothing()
+                app.wait_lamp(RED)
+                self.assertEqual(self.config.value("Com", "ComPort"), stored or comport)
+                self.assertEqual(self.config.value("Win", "Min"), minimized)
+                self.assertEqual(self.config.value("Win", "Top"), top)
+                self.finish(app)
+                com2.drain()
+
+    def test_port_path_of_100_kb_is_a_port_that_does_not_open(self):
+        app = self.start(ports={"COM1": "/dev/" + "x" * LONG}, shown=False)
+        box = app.wait_message_box()
+        self.assertIsNone(app.wm_state(), "the box comes before the window")
+        app.dismiss(box)
+        app.wait_shown()
+        self.assertEqual(self.config.value("Com", "ComPort"), "1")
+        app.send(0, 1)
+        time.sleep(QUIET)
+        self.assertEqual(app.lamp(), GREEN)
+        self.assertTrue(app.alive(), app.output())
+
+
+if __name__ == "__main__":
+    unittest.main()
