@@ -1,0 +1,284 @@
+"""The session of the Wine end-to-end tests: Wine calls, the registry, the program, the radio on COM1,
+screenshots and synthetic input on the Xvfb display, and the layout in pixels."""
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import time
+import tty
+
+SKIP = 77
+DPI = 96
+
+
+def px(twips, dpi=None):
+    """Twips to pixels the way MulDiv rounds them."""
+    return (twips * (dpi or DPI) + 720) // 1440
+
+
+# The layout in twips, as the window is created.
+SHAPE1 = (285, 240, 615, 495)
+COMMAND1 = (105, 1080, 975, 375)
+CHECK1 = (1560, 1200, 1335, 255)
+CHECK2 = (3120, 1200, 615, 255)
+TEXT1 = (1560, 840, 2295, 285)
+COMBO1 = (1560, 240, 1215, 315)
+CLIENT_HEIGHT = px(1605)
+COMPACT_CLIENT = px(2 * 105 + 975)
+EXPANDED_CLIENT_BEFORE_FRAME = px(1560 + 2295)
+GREEN = (0, 255, 0)
+RED = (255, 0, 0)
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, what):
+    if not condition:
+        raise Failure(what)
+
+
+def expect_equal(got, wanted, what):
+    if got != wanted:
+        raise Failure(f"{what}: expected {wanted!r}, got {got!r}")
+
+
+class Session:
+    def __init__(self, args):
+        self.bin = args.bin
+        self.build = args.build
+        self.tmp = tempfile.mkdtemp(prefix="tavilo-wine-case.")
+        self.shots = os.path.join(args.build, "wine-screenshots")
+        os.makedirs(self.shots, exist_ok=True)
+        self.com1 = os.environ.get("TAVILO_WINE_COM1", "")
+        self.env = dict(os.environ, WINEDEBUG="-all")
+        self.program = None
+        self.radio = None
+        self.program_log = None
+
+    def ready(self):
+        return all(os.environ.get(k) for k in ("WINEPREFIX", "DISPLAY", "TAVILO_WINE_COM1"))
+
+    def close(self):
+        try:
+            self.stop_program()
+        finally:
+            if self.radio:
+                self.radio.close()
+            shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # Wine's background processes keep inherited pipes open, so output goes through files.
+    def wine(self, *args, timeout=60):
+        out_path = os.path.join(self.tmp, "wine.out")
+        with open(out_path, "w") as out:
+            code = subprocess.run(["wine", *args], stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT,
+                                  env=self.env, timeout=timeout).returncode
+        with open(out_path, errors="replace") as f:
+            return code, f.read()
+
+    def exe(self, name):
+        return os.path.join(self.bin, name)
+
+    def probe(self, *args):
+        code, out = self.wine(os.path.join(self.build, "tavilo-wine-probe.exe"), *args)
+        values = {}
+        for line in out.splitlines():
+            if "=" in line:
+                key, _, value = line.partition("=")
+                values[key.strip()] = value.rstrip("\r")
+        values["_code"] = code
+        return values
+
+    def send(self, function, state, *extra):
+        code, out = self.wine(self.exe("tavilo-ptt-send.exe"), str(function), str(state), *extra)
+        return code, out.strip()
+
+    # The registry, read and written with Wine's own reg tool.
+    def reg_key(self, section):
+        return "HKCU\\Software\\VELM\\" + section
+
+    def reg_query(self, section, key):
+        code, out = self.wine("reg", "query", self.reg_key(section), "/v", key)
+        if code != 0:
+            return None
+        for line in out.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) >= 2 and parts[0] == key and parts[1] == "REG_SZ":
+                return parts[2].rstrip("\r") if len(parts) == 3 else ""
+        raise Failure(f"reg query {section}\\{key} gave no REG_SZ value: {out!r}")
+
+    def reg_set(self, section, key, value):
+        code, out = self.wine("reg", "add", self.reg_key(section), "/v", key, "/t", "REG_SZ", "/d", value, "/f")
+        check(code == 0, f"reg add {section}\\{key}: {out}")
+
+    def reg_clear(self):
+        # The first registry call after Wine's services start can come too early; try again.
+        for _ in range(3):
+            self.wine("reg", "delete", "HKCU\\Software\\VELM", "/f")
+            if self.wine("reg", "query", "HKCU\\Software\\VELM")[0] != 0:
+                return
+            time.sleep(0.5)
+        raise Failure("the store could not be emptied")
+
+    def store(self, values):
+        self.reg_clear()
+        for (section, key), value in values.items():
+            self.reg_set(section, key, value)
+
+    # The program.
+    def start_program(self, wait=True):
+        self.radio = self.radio or Radio(self.com1)
+        self.program_log = open(os.path.join(self.tmp, "program.log"), "w")
+        self.program = subprocess.Popen(["wine", self.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL,
+                                        stdout=self.program_log, stderr=subprocess.STDOUT, env=self.env)
+        if wait:
+            return self.wait_shown()
+        return None
+
+    def wait_shown(self, timeout=30):
+        end = time.time() + timeout
+        while time.time() < end:
+            state = self.probe("state")
+            if state.get("found") == "1" and (state.get("visible") == "1"):
+                time.sleep(0.3)  # let the first paint happen
+                return self.probe("state")
+            check(self.program.poll() is None, "the program ended during start-up")
+            time.sleep(0.2)
+        raise Failure("the window did not appear")
+
+    def stop_program(self):
+        if self.program is None:
+            return
+        if self.program.poll() is None:
+            self.probe("close")
+            try:
+                self.program.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.program.kill()
+                self.program.wait(timeout=10)
+        self.program = None
+        if self.program_log:
+            self.program_log.close()
+            self.program_log = None
+
+    # The screen.
+    def screenshot(self, name=None):
+        path = os.path.join(self.shots, (name or "last") + ".png")
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=30, env=self.env)
+        return path
+
+    def pixel(self, shot, x, y):
+        out = subprocess.run(["convert", shot, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"], check=True,
+                             capture_output=True, text=True, timeout=30).stdout
+        # "0,0: (255,0,0)  #FF0000  red"
+        hexcolour = out.strip().splitlines()[-1].split("#", 1)[1][:6]
+        return tuple(int(hexcolour[i:i + 2], 16) for i in (0, 2, 4))
+
+    def crop_window(self, shot, state, name):
+        path = os.path.join(self.shots, name + ".png")
+        subprocess.run(["convert", shot, "-crop",
+                        f"{state['outer_width']}x{state['outer_height']}+{state['outer_left']}+{state['outer_top']}",
+                        "+repage", path], check=True, timeout=30)
+        return path
+
+    def lamp_colour(self, name=None):
+        state = self.probe("state")
+        x, y = client_point(state, box_centre(SHAPE1))
+        return self.pixel(self.screenshot(name), x, y)
+
+    def wait_lamp(self, colour, what):
+        end = time.time() + 5
+        seen = None
+        while time.time() < end:
+            seen = self.lamp_colour()
+            if seen == colour:
+                return
+            time.sleep(0.1)
+        raise Failure(f"{what}: lamp expected {colour}, screenshot shows {seen}")
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], check=True, timeout=30, env=self.env)
+
+    def click(self, state, point, repeat=1):
+        x, y = client_point(state, point)
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+        self.xdotool("click", "--repeat", str(repeat), "--delay", "120", "1")
+        time.sleep(0.3)
+
+    def hover(self, state, point):
+        x, y = client_point(state, point)
+        self.xdotool("mousemove", "--sync", str(x), str(y))
+
+    def keys(self, *keys):
+        self.xdotool("key", "--delay", "60", *keys)
+        time.sleep(0.3)
+
+    def type_text(self, text):
+        self.xdotool("type", "--delay", "80", text)
+        time.sleep(0.3)
+
+
+class Radio:
+    """The radio's end of COM1: the master side of a pseudo-terminal that COM1's path points at."""
+
+    def __init__(self, link):
+        self.master, self.slave = os.openpty()
+        tty.setraw(self.slave)
+        if os.path.lexists(link):
+            os.unlink(link)
+        os.symlink(os.ttyname(self.slave), link)
+
+    def read(self, quiet=0.5, limit=5.0, enough=None):
+        data = b""
+        end = time.time() + limit
+        last = time.time()
+        while time.time() < end:
+            if enough is not None and len(data) >= enough and time.time() - last >= quiet:
+                break
+            if enough is None and time.time() - last >= quiet:
+                break
+            ready, _, _ = select.select([self.master], [], [], 0.05)
+            if ready:
+                try:
+                    chunk = os.read(self.master, 256)
+                except OSError:
+                    chunk = b""
+                if chunk:
+                    data += chunk
+                    last = time.time()
+        return data
+
+    def expect(self, wanted, what):
+        got = self.read(quiet=0.4, enough=len(wanted)) if wanted else self.read(quiet=0.6)
+        expect_equal(got, wanted, what + ": bytes at the radio")
+
+    def close(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+
+def box_centre(box):
+    left, top, width, height = box
+    return px(left) + px(width) // 2, px(top) + px(height) // 2
+
+
+def client_point(state, point):
+    return int(state["client_x"]) + point[0], int(state["client_y"]) + point[1]
+
+
+def rect(state, name):
+    return tuple(int(v) for v in state[name + ".rect"].split(","))
+
+
+def frame_width(state):
+    return int(state["outer_width"]) - int(state["client_width"])
+
+
+def expect_compact(state, what):
+    expect_equal(int(state["client_width"]), COMPACT_CLIENT, what + ": compact client width")
+    expect_equal(int(state["client_height"]), CLIENT_HEIGHT, what + ": client height")
+    expect_equal(state["Command1.text"], "&More>>", what + ": Command1")
+    for name in ("Combo1", "Text1", "Check1"):
+        expect_equal(state[name + ".enabled"], "0", what + f": {name} enabled")
