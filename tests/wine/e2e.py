@@ -21,6 +21,7 @@ from wine_session import (  # noqa: E402
     TEXT1, Failure, Radio, Session, box_centre, check, client_point, expect_compact, expect_equal, frame_width, px,
     rect)
 
+
 def case_sender_arguments(s):
     send = s.exe("tavilo-ptt-send.exe")
     for args in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1x"], ["0", "1", "--window"],
