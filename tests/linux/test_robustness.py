@@ -192,6 +192,30 @@ class Faults(ProgramTest):
         com2.expect_nothing()
         self.assertTrue(app.alive(), app.output())
 
+    def test_unreadable_settings_file_skips_the_steps_that_read_it(self):
+        self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "4800,n,8,1", "ComPort": "1"},
+                                   win={"Min": "1", "Top": "1"})
+        os.chmod(self.config.path, 0o000)
+        self.addCleanup(os.chmod, self.config.path, 0o666)
+        before = os.stat(self.config.path)
+        line = self.radio.termios()
+        # As another user, since root reads any file.
+        app = self.start(shown=True, unprivileged=True)
+        time.sleep(QUIET)
+        # No step that reads the file ran: no port was chosen (so no "Com port error"), nothing opened,
+        # and the window options keep the values the window was created with.
+        self.assertEqual(app.message_boxes(), [])
+        self.assertEqual(app.wm_state(), "Normal")
+        self.assertNotIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
+        self.assertEqual(self.radio.termios(), line, "the line must not have been opened")
+        app.click(*centre(SHAPE1))
+        app.send(0, 1)
+        self.radio.expect_nothing()
+        self.assertEqual(app.lamp(), GREEN)
+        after = os.stat(self.config.path)
+        self.assertEqual((after.st_mtime_ns, after.st_size), (before.st_mtime_ns, before.st_size))
+        self.assertTrue(app.alive(), app.output())
+
 
 LONG = 100_000  # characters: far beyond anything a user types, and beyond a text field's usual limit
 
