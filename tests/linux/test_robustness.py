@@ -9,8 +9,8 @@ import sys
 import time
 import unittest
 
-from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App, ProgramTest,
-                     Radio, centre, run, wait_for)
+from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App, Config,
+                     ProgramTest, Radio, centre, run, wait_for)
 
 TX, RX = b"TX;", b"RX;"
 
@@ -33,20 +33,31 @@ IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + (5, -2), BOUNDARY) if
 FLOOD_COUNT = 10_000
 
 
+def flood_pairs(count, seed):
+    """Requests in a fixed pseudo-random mix: a quarter ignored, the rest transmit and receive, some
+    alternating (the lamp changes each time), some repeated (each one writes again)."""
+    rng = random.Random(seed)
+    pairs = []
+    for i in range(count):
+        pick = rng.random()
+        if pick < 0.25:
+            pairs.append(rng.choice(IGNORED))
+        elif pick < 0.6:
+            pairs.append((0, i % 2))
+        else:
+            pairs.append((0, rng.randint(0, 1)))
+    return pairs
+
+
+def last_state(pairs):
+    return next(s for f, s in reversed(pairs) if command(f, s))
+
+
 class Flood(ProgramTest):
     def test_ten_thousand_messages_back_to_back_arrive_in_order(self):
         app = self.start()
         app.wait_lamp(GREEN)
-        rng = random.Random(20261222)
-        pairs = []
-        for i in range(FLOOD_COUNT):
-            pick = rng.random()
-            if pick < 0.25:
-                pairs.append(rng.choice(IGNORED))
-            elif pick < 0.6:
-                pairs.append((0, i % 2))  # alternating: the lamp changes on every one
-            else:
-                pairs.append((0, rng.randint(0, 1)))  # repeats: each one writes again
+        pairs = flood_pairs(FLOOD_COUNT, seed=20261222)
         pairs[-3:] = [(0, 1), (1, 0), (0, 2)]  # ends on transmit, then requests that must not undo it
         expected = b"".join(command(f, s) for f, s in pairs)
         self.assertGreater(len(expected), FLOOD_COUNT * 3 // 2, "the flood must be mostly commands")
@@ -73,6 +84,49 @@ class Flood(ProgramTest):
         self.assertEqual(app.send(0, 0).returncode, 0)
         recorder.expect(RX, quiet=QUIET)
         app.wait_lamp(GREEN)
+
+    def test_flood_while_the_com_port_error_box_is_open(self):
+        # A settings file that cannot be written: saving the port fails, so "Com port error" comes up
+        # during start-up with the line open. The box's own event loop serves the host.
+        self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "9600,n,8,1", "ComPort": "1"})
+        os.chmod(self.config.path, 0o444)
+        os.chmod(self.config.home, 0o555)
+        self.addCleanup(os.chmod, self.config.home, 0o777)
+        app = self.start(shown=False, unprivileged=True)
+        box = app.wait_message_box()
+        pairs = flood_pairs(2000, seed=7)
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        app.send_many(pairs)
+        recorder.expect(b"".join(command(f, s) for f, s in pairs), timeout=60, quiet=QUIET)
+        self.assertEqual(app.message_boxes(), [box])
+        app.dismiss(box)
+        app.wait_shown()
+        app.wait_lamp(colour_of(last_state(pairs)))
+
+    def test_flood_reaches_two_copies_alike(self):
+        second_radio = Radio()
+        self.addCleanup(second_radio.close)
+        first = self.start()
+        other = Config()
+        self.addCleanup(other.remove)
+        other.write_sections({"COM1": second_radio.path})
+        second = App(other)
+        self.apps.append(second)
+        second.window()
+        second.wait_shown()
+        pairs = flood_pairs(2000, seed=11)
+        recorders = [self.radio.record(), second_radio.record()]
+        for r in recorders:
+            self.addCleanup(r.stop)
+        text = "".join(f"{f} {s}\n" for f, s in pairs)
+        result = subprocess.run([SENDER, "--stdin"], input=text, capture_output=True, text=True, timeout=60)
+        self.assertEqual((result.returncode, result.stdout.strip()), (0, "reached 2 windows"), result.stderr)
+        expected = b"".join(command(f, s) for f, s in pairs)
+        for r in recorders:
+            r.expect(expected, timeout=60, quiet=QUIET)
+        for app in (first, second):
+            app.wait_lamp(colour_of(last_state(pairs)))
 
 
 class BadInput(ProgramTest):
