@@ -1,6 +1,8 @@
 # Fixtures for the Linux program's end-to-end tests: a pseudo-terminal as the radio, a private settings
 # directory, the real program on the test display, and the X11 tools that look at and drive its window.
 import configparser
+import ctypes
+import ctypes.util
 import fcntl
 import os
 import re
@@ -438,6 +440,57 @@ class App:
     def expand(self):
         self.click(*centre(COMMAND1))
         self.wait_client_width(px(TEXT1[0] + TEXT1[2]) + sum(self.frame_extents()[:2]))
+
+
+class RawClientMessages:
+    """Sends X11 client messages of any type and format through libX11 itself, for the messages the
+    sender tool never makes: another type, or the host's type in format 8 or 16."""
+
+    class _ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]  # a union of 20 chars, 10 shorts, 5 longs
+
+    class _Event(ctypes.Union):
+        pass
+
+    _Event._fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]  # XEvent: 24 longs
+
+    CLIENT_MESSAGE = 33
+
+    def __init__(self):
+        self._x = ctypes.CDLL(ctypes.util.find_library("X11"))
+        self._x.XOpenDisplay.restype = ctypes.c_void_p
+        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self._x.XInternAtom.restype = ctypes.c_ulong
+        self._x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        self._x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        self._x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self._display = self._x.XOpenDisplay(None)
+        if not self._display:
+            raise AssertionError("cannot open the display for raw client messages")
+
+    def close(self):
+        if self._display:
+            self._x.XCloseDisplay(self._display)
+            self._display = None
+
+    def send(self, window, type_name, format, data):
+        """`data`: the 20 data bytes as the wire carries them (format 8), or values of `format` bits."""
+        event = self._Event()
+        message = event.xclient
+        message.type = self.CLIENT_MESSAGE
+        message.window = window
+        message.message_type = self._x.XInternAtom(self._display, type_name.encode(), 0)
+        message.format = format
+        # Xlib keeps format-32 values in longs, format-16 ones in shorts, format-8 ones in chars.
+        kind = {8: ctypes.c_byte, 16: ctypes.c_short, 32: ctypes.c_long}[format]
+        values = (kind * (20 * 8 // format))(*data)
+        ctypes.memmove(ctypes.addressof(message) + type(message).data.offset, values, ctypes.sizeof(values))
+        if not self._x.XSendEvent(self._display, window, 0, 0, ctypes.byref(event)):
+            raise AssertionError("XSendEvent refused the event")
+        self._x.XSync(self._display, 0)
 
 
 class ProgramTest(unittest.TestCase):

@@ -10,7 +10,7 @@ import time
 import unittest
 
 from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App, Config,
-                     ProgramTest, Radio, centre, run, wait_for)
+                     ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
 
 TX, RX = b"TX;", b"RX;"
 
@@ -158,6 +158,32 @@ class BadInput(ProgramTest):
                 app.send_many(IGNORED)
                 recorder.expect(b"", quiet=QUIET)
                 self.assertEqual(app.lamp(), colour_of(state))
+        self.assertTrue(app.alive(), app.output())
+
+    def test_client_messages_of_another_type_or_format_write_nothing(self):
+        app = self.start()
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        raw = RawClientMessages()
+        self.addCleanup(raw.close)
+        window = app.window()
+        raw.send(window, "TAVILOFUNC", 32, [0, 1])  # the host's message itself, by this path too
+        recorder.expect(TX)
+        app.wait_lamp(RED)
+        # Each would read as function 0, state 0 (receive) if its type or format were not looked at.
+        cases = [
+            ("another type", "TAVILOFUNX", 32, [0, 0]),
+            ("the name in other case", "tavilofunc", 32, [0, 0]),
+            ("format 16", "TAVILOFUNC", 16, [0] * 10),
+            ("format 8", "TAVILOFUNC", 8, [0] * 20),
+        ]
+        for name, type_name, format, data in cases:
+            with self.subTest(message=name):
+                raw.send(window, type_name, format, data)
+                raw.send(window, "TAVILOFUNC", 32, [0, 1])  # known effect: shows when the first was served
+                recorder.expect(TX)
+                self.assertEqual(app.lamp(), RED)
+        recorder.expect(b"", quiet=QUIET)
         self.assertTrue(app.alive(), app.output())
 
     def test_sender_reads_pairs_from_standard_input(self):
