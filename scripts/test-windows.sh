@@ -2,6 +2,7 @@
 # Builds the Windows program with mingw-w64 and tests it under Wine on a private Xvfb display: the
 # core's unit tests cross-built, and the end-to-end tests of tests/wine against a pseudo-terminal on
 # COM1 (COM2 is mapped to a path that does not exist). Everything it starts is stopped on exit.
+# Arguments go to ctest, e.g. scripts/test-windows.sh -R wine_ --output-on-failure
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core windows
@@ -65,4 +66,4 @@ wine_quiet wine reg query 'HKLM\Software\Wine\Ports'
 [[ $(readlink "$WINEPREFIX/dosdevices/com1") == "$work/com1" ]] || { echo "test-windows: COM1 not mapped" >&2; exit 1; }
 
 export TAVILO_WINE_COM1=$work/com1 TAVILO_WINE_REQUIRED=1
-ctest --preset mingw --timeout 300 -j "$(nproc)"
+ctest --preset mingw --timeout 300 -j "$(nproc)" "$@"

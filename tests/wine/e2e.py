@@ -212,6 +212,27 @@ def case_host_messages(s):
     s.radio.expect(b"RX;", "closing while transmitting")
 
 
+def case_stalled_line(s):
+    # A line that takes no more bytes: the write gives up within its time-out, the host is answered,
+    # the lamp keeps its colour and its tooltip says so; once the line drains, requests go through.
+    s.reg_clear()
+    state = s.start_program()
+    radio = s.radio
+    filled = radio.fill()
+    check(filled > 0, "the line could not be filled")
+    started = time.time()
+    expect_equal(s.send(0, 1), (0, "reached 1 window"), "request on a stalled line")
+    check(time.time() - started < 4.5, f"the request on a stalled line took {time.time() - started:.1f} s")
+    s.wait_lamp(GREEN, "a write that timed out keeps the lamp")
+    s.hover(state, box_centre(SHAPE1))
+    tip = s.probe("tooltip", "4000")["tooltip_text"]
+    check("was not sent" in tip, f"the lamp's tooltip after a timed-out write: {tip!r}")
+    radio.drain()
+    expect_equal(s.send(0, 1), (0, "reached 1 window"), "request after the line drained")
+    radio.expect(b"TX;", "request after the line drained")
+    s.wait_lamp(RED, "request after the line drained")
+
+
 def case_lamp_clicks(s):
     s.reg_clear()
     state = s.start_program()

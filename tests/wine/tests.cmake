@@ -25,6 +25,7 @@ set(tavilo_wine_cases
   startup_empty_store
   host_messages
   lamp_clicks
+  stalled_line
   options_panel
   settings_field
   keyboard

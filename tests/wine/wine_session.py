@@ -254,6 +254,33 @@ class Radio:
         got = self.read(quiet=0.4, enough=len(wanted)) if wanted else self.read(quiet=0.6)
         expect_equal(got, wanted, what + ": bytes at the radio")
 
+    def fill(self):
+        """Writes into the line from the program's side until it takes no more; returns the bytes written."""
+        os.set_blocking(self.slave, False)
+        written = 0
+        try:
+            # The kernel moves bytes on between its buffers a moment later: fill until a round after a
+            # pause takes nothing.
+            for _ in range(40):
+                before = written
+                for chunk in (4096, 256, 16, 1):   # a refused chunk can leave room for a smaller one
+                    try:
+                        while written < 64 * 1024 * 1024:
+                            written += os.write(self.slave, b"x" * chunk)
+                    except BlockingIOError:
+                        pass
+                if written == before:
+                    break
+                time.sleep(0.3)
+        finally:
+            os.set_blocking(self.slave, True)
+        return written
+
+    def drain(self):
+        """Reads everything the line holds."""
+        while self.read(quiet=0.5, limit=30.0):
+            pass
+
     def close(self):
         os.close(self.master)
         os.close(self.slave)
