@@ -74,8 +74,9 @@ class Flood(ProgramTest):
         got += recorder.take()
         if got != expected:
             at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
+            near = slice(at - at % 3, at - at % 3 + 9)
             self.fail(f"the radio received {len(got)} bytes, expected {len(expected)}; first difference at byte "
-                      f"{at}: got {got[at - at % 3:at - at % 3 + 9]!r}, expected {expected[at - at % 3:at - at % 3 + 9]!r}")
+                      f"{at}: got {got[near]!r}, expected {expected[near]!r}")
         print(f"\nflood: {FLOOD_COUNT} messages ({len(expected) // 3} commands) handed to X in {handed_over:.2f} s, "
               f"the last command at the radio after {arrived:.2f} s", file=sys.stderr)
         app.wait_lamp(RED)
