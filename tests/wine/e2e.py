@@ -358,6 +358,12 @@ def case_keyboard(s):
         s.keys("Tab")
         order.append(s.probe("state")["focus"])
     expect_equal(order, ["Command1", "Check2", "Combo1", "Text1", "Check1"], "Tab order")
+    # Enter and Escape mean nothing to this window: no default button, no cancel.
+    s.keys("Return", "Escape")
+    state = s.probe("state")
+    expect_equal((state["found"], state["Command1.text"], state["Check1.check"]), ("1", "&Less<<", "0"),
+                 "after Enter and Escape")
+    expect_equal(s.reg_query("Win", "Min"), None, "Min after Enter and Escape")
     s.keys("alt+l")
     state = s.probe("state")
     expect_compact(state, "after Alt+L")
@@ -482,6 +488,13 @@ def case_missing_port(s):
     expect_equal(s.probe("box", "Com port error", "1000")["box"], "0", "no message for a port that opens")
     s.send(0, 1)
     s.radio.expect(b"TX;", "request after choosing COM1")
+    # Picking the missing port from the list says so too, and leaves the line closed.
+    s.keys("Down")
+    found = s.probe("box", "Com port error", "5000", "dismiss")
+    expect_equal((found["box"], found["main_visible"], found["dismissed"]), ("1", "1", "1"), "picking COM2")
+    expect_equal(s.reg_query("Com", "ComPort"), "2", "COM2 chosen and stored")
+    s.send(0, 0)
+    s.radio.expect(b"", "request after picking the missing port")
 
 
 def case_stored_oddities(s):
