@@ -273,6 +273,24 @@ class Faults(ProgramTest):
         com2.expect_nothing()
         self.assertTrue(app.alive(), app.output())
 
+    def test_line_pulled_out_during_a_flood_keeps_what_arrived_in_order(self):
+        app = self.start()
+        pairs = flood_pairs(2 * FLOOD_COUNT, seed=3)
+        expected = b"".join(command(f, s) for f, s in pairs)
+        recorder = self.radio.record()
+        app.send_many(pairs)
+        wait_for("the flood to be under way", lambda: len(recorder.received()) >= 3000, timeout=30, step=0.001)
+        recorder.stop()
+        got = recorder.received()
+        self.radio.close()
+        self.assertLess(len(got), len(expected), "the line must go while the flood is still on")
+        # What reached the radio is the start of the flood, whole commands, nothing doubled or reordered.
+        self.assertEqual(got, expected[:len(got)])
+        # The rest of the flood meets a dead line; the window goes on answering the user.
+        app.expand()
+        self.assertTrue(app.alive(), app.output())
+        self.assertIn(app.lamp(), (RED, GREEN))
+
     def test_unreadable_settings_file_skips_the_steps_that_read_it(self):
         self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "4800,n,8,1", "ComPort": "1"},
                                    win={"Min": "1", "Top": "1"})
