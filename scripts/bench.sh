@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
-# The latency benchmark: builds the release program, starts a private Xvfb display with openbox, and
-# prints request-to-line latency beside the floor, start-up time and resident memory.
-# Extra arguments go to the benchmark (e.g. --count 2000 --spacing-us 10000).
+# The latency benchmark: builds the release programs, starts a private Xvfb display with openbox, and
+# prints request-to-line latency beside the floor, start-up time and resident memory, for the Linux
+# program and (unless --no-wine) the Windows program under Wine, then the settings-field keystroke.
+# Other arguments go to the benchmark (e.g. --count 2000 --spacing-us 10000 --wine-toggles 2000).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" core linux linux-test
+wine=1
+args=()
+for a in "$@"; do
+  if [[ $a == --no-wine ]]; then wine=0; else args+=("$a"); fi
+done
+groups=(core linux linux-test)
+[[ $wine == 1 ]] && groups+=(windows)
+"$root/scripts/install-deps.sh" "${groups[@]}"
 cd "$root"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavilo-ptt ptt_latency_x11 reconfigure_qt >/dev/null
+if [[ $wine == 1 ]]; then
+  cmake --preset mingw -B build/mingw-bench -DTAVILO_TESTS=OFF -DTAVILO_BENCH=ON >/dev/null
+  cmake --build build/mingw-bench -j "$(nproc)" --target tavilo-ptt ptt_sender_win >/dev/null
+fi
 
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  if [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]]; then
+    wineserver -k >/dev/null 2>&1 || true
+  fi
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -27,5 +42,21 @@ openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 sleep 0.5
 
-build/release/bench/ptt_latency_x11 --program build/release/tavilo-ptt "$@"
+wine_args=()
+if [[ $wine == 1 ]]; then
+  # A fresh prefix whose COM1 is a link the benchmark points at its pty. Wine's background processes
+  # keep inherited pipes open, so their output goes to files.
+  export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  quiet() { "$@" </dev/null >>"$work/wine.log" 2>&1; }
+  quiet timeout 300 wineboot -i
+  quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/com1" /f
+  quiet wineserver -k
+  quiet timeout 30 wineserver -w
+  quiet wineserver -p
+  wine_args=(--wine-program "wine build/mingw-bench/tavilo-ptt.exe </dev/null >>$work/wine.log 2>&1"
+             --wine-com1 "$work/com1"
+             --wine-sender "wine build/mingw-bench/bench/ptt_sender_win.exe 2>>$work/wine.log")
+fi
+
+build/release/bench/ptt_latency_x11 --program build/release/tavilo-ptt "${wine_args[@]}" "${args[@]}"
 build/release/bench/reconfigure_qt 2000
