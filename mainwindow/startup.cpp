@@ -1,5 +1,7 @@
 // The start-up sequence: fourteen steps while the window exists but is not yet shown. A failed step
 // is skipped and the next one runs; the sequence itself reports nothing.
+#include <string>
+
 #include "mainwindow/form.h"
 #include "ptt/host_message.h"
 #include "serial/failure_flag.h"
@@ -10,8 +12,11 @@ namespace tavilo {
 
 void Form::load() {
   FailureFlag flag;
+  // A store that cannot be read counts as an empty one: the port still opens with the defaults, or
+  // "Com port error" says why not, instead of the program starting silently with no port at all.
   const auto stored = [&](const SettingKey& k) {
-    return flag.read(store_.read(kApplication, k.section, k.key, k.startUpDefault));
+    return flag.read(store_.read(kApplication, k.section, k.key, k.startUpDefault))
+        .value_or(std::string(k.startUpDefault));
   };
 
   // 1-2: from here on the host's messages are served.
@@ -19,26 +24,20 @@ void Form::load() {
   flag.step(hook_.hookWindow());
 
   // 3: a new text runs the settings procedure, which applies, stores and opens.
-  if (const auto text = stored(kSettingsKey)) flag.step(setText1(*text));
+  flag.step(setText1(stored(kSettingsKey)));
 
   // 4: a new selection runs the port procedure, which may say "Com port error".
-  if (const auto text = stored(kComPortKey)) {
-    const auto position = portListPosition(*text);
-    flag.step(position && setListIndex(*position));
-  }
+  const auto position = portListPosition(stored(kComPortKey));
+  flag.step(position && setListIndex(*position));
 
   // 5-6
-  if (const auto text = stored(kMinKey)) {
-    const auto value = checkBoxValue(*text);
-    flag.step(value && setCheckValue(ControlId::Check1, *value));
-  }
+  const auto minimized = checkBoxValue(stored(kMinKey));
+  flag.step(minimized && setCheckValue(ControlId::Check1, *minimized));
   if (control(ControlId::Check1).value != 0) flag.step(window_.setMinimized());
 
   // 7-8
-  if (const auto text = stored(kTopKey)) {
-    const auto value = checkBoxValue(*text);
-    flag.step(value && setCheckValue(ControlId::Check2, *value));
-  }
+  const auto topmost = checkBoxValue(stored(kTopKey));
+  flag.step(topmost && setCheckValue(ControlId::Check2, *topmost));
   flag.step(setTopmost());
 
   // 9-10: the front end reports the widths of the normal state, also when the window will appear minimized.

@@ -130,16 +130,35 @@ TEST_F(StartupTest, AFailedRegistrationLeavesTheHostLinkDeafAndStartUpGoesOn) {
   EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1");
 }
 
-TEST_F(StartupTest, AFailedHookOrUnreadableStoreSkipsOnlyThoseSteps) {
+TEST_F(StartupTest, AFailedHookSkipsOnlyThatStep) {
   hook.hookFails = true;
-  store.unreadable = {"Com/Settings", "Win/Min"};
   store.values["Win/Top"] = "1";
   form.load();
-  EXPECT_EQ(window.texts.count(ControlId::Text1), 0u);
-  EXPECT_EQ(text1(), "Text1");
-  EXPECT_EQ(device.log, (std::vector<std::string>{"open COM1 9600,n,8,1"})) << "only the port procedure ran";
+  EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1");
   EXPECT_TRUE(window.topmost);
   EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  host(0, 1);
+  EXPECT_EQ(device.written, "TX;") << "the message number was registered all the same";
+}
+
+TEST_F(StartupTest, UnreadableValuesReadAsTheirDefaults) {
+  store.values = {{"Com/Settings", "4800,n,8,1"}, {"Com/ComPort", "3"}, {"Win/Min", "1"}, {"Win/Top", "1"}};
+  store.unreadable = {"Com/Settings", "Com/ComPort", "Win/Min", "Win/Top"};
+  form.load();
+  EXPECT_EQ(text1(), "9600,n,8,1");
+  EXPECT_EQ(form.control(ControlId::Combo1).listIndex, 0);
+  EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1") << "the radio can still be keyed";
+  EXPECT_FALSE(window.minimized);
+  EXPECT_FALSE(window.topmost);
+  EXPECT_TRUE(window.messageBoxes.empty());
+}
+
+TEST_F(StartupTest, AStoreThatCanNeitherBeReadNorWrittenStillOpensTheDefaultPortAndSaysComPortError) {
+  store.unreadable = {"Com/Settings", "Com/ComPort", "Win/Min", "Win/Top"};
+  store.readOnly = true;
+  form.load();
+  EXPECT_EQ(comport.portOpen(), true);
+  EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kComPortError)}));
 }
 
 TEST_F(StartupTest, UnknownWidthsLeaveTheFrameWidthZero) {

@@ -291,22 +291,27 @@ class Faults(ProgramTest):
         self.assertTrue(app.alive(), app.output())
         self.assertIn(app.lamp(), (RED, GREEN))
 
-    def test_unreadable_settings_file_skips_the_steps_that_read_it(self):
-        self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "4800,n,8,1", "ComPort": "1"},
+    def test_unreadable_settings_file_reads_as_an_empty_one(self):
+        self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "4800,n,8,1", "ComPort": "2"},
                                    win={"Min": "1", "Top": "1"})
         os.chmod(self.config.path, 0o000)
         self.addCleanup(os.chmod, self.config.path, 0o666)
         before = os.stat(self.config.path)
         line = self.radio.termios()
         # As another user, since root reads any file.
-        app = self.start(shown=True, unprivileged=True)
+        app = self.start(shown=False, unprivileged=True)
+        # Every value reads as its default: COM1, whose [Ports] mapping is in the unreadable file too, so
+        # it is the default device, which does not open for this user; and the store cannot take the
+        # port number. Either way the user is told before the window appears.
+        box = app.wait_message_box()
+        self.assertIsNone(app.wm_state(), "the main window must not be shown while the box is open")
+        app.dismiss(box)
+        app.wait_shown()
         time.sleep(QUIET)
-        # No step that reads the file ran: no port was chosen (so no "Com port error"), nothing opened,
-        # and the window options keep the values the window was created with.
         self.assertEqual(app.message_boxes(), [])
         self.assertEqual(app.wm_state(), "Normal")
         self.assertNotIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
-        self.assertEqual(self.radio.termios(), line, "the line must not have been opened")
+        self.assertEqual(self.radio.termios(), line, "the mapped line must not have been opened")
         app.click(*centre(SHAPE1))
         app.send(0, 1)
         self.radio.expect_nothing()
