@@ -224,8 +224,7 @@ def case_stalled_line(s):
     expect_equal(s.send(0, 1), (0, "reached 1 window"), "request on a stalled line")
     check(time.time() - started < 4.5, f"the request on a stalled line took {time.time() - started:.1f} s")
     s.wait_lamp(GREEN, "a write that timed out keeps the lamp")
-    s.hover(state, box_centre(SHAPE1))
-    tip = s.probe("tooltip", "4000")["tooltip_text"]
+    tip = s.tooltip_at(state, box_centre(SHAPE1))["tooltip_text"]
     check("was not sent" in tip, f"the lamp's tooltip after a timed-out write: {tip!r}")
     radio.drain()
     expect_equal(s.send(0, 1), (0, "reached 1 window"), "request after the line drained")
@@ -385,10 +384,7 @@ def case_tooltips(s):
         (CHECK2, "Always on top of other windows"),
     ]
     for box, text in table:
-        s.hover(state, (1, 1))        # off every control, so the next tip starts afresh
-        time.sleep(0.8)
-        s.hover(state, box_centre(box))
-        tip = s.probe("tooltip", "4000")
+        tip = s.tooltip_at(state, box_centre(box))
         expect_equal((tip["tooltip"], tip["tooltip_text"]), ("1", text), f"tooltip over the box {box}")
 
 
@@ -474,8 +470,7 @@ def case_missing_port(s):
     expect_equal(s.send(0, 1), (0, "reached 1 window"), "request with the port closed")
     s.radio.expect(b"", "request with the port closed")
     s.wait_lamp(GREEN, "a failed write keeps the lamp")
-    s.hover(state, box_centre(SHAPE1))
-    tip = s.probe("tooltip", "4000")["tooltip_text"]
+    tip = s.tooltip_at(state, box_centre(SHAPE1))["tooltip_text"]
     check(tip.startswith("Turns red on TX; Click to toggle TX state") and "was not sent" in tip,
           f"the lamp's tooltip after a failed write: {tip!r}")
     # Choosing COM1 again opens it.

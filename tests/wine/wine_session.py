@@ -211,6 +211,13 @@ class Session:
         x, y = client_point(state, point)
         self.xdotool("mousemove", "--sync", str(x), str(y))
 
+    def tooltip_at(self, state, point):
+        """The tooltip that shows when the pointer comes to rest over this client point."""
+        self.hover(state, (1, 1))   # off every control first: a pointer already there moves nowhere
+        time.sleep(0.8)
+        self.hover(state, point)
+        return self.probe("tooltip", "4000")
+
     def keys(self, *keys):
         self.xdotool("key", "--delay", "60", *keys)
         time.sleep(0.3)
