@@ -190,6 +190,49 @@ std::vector<std::int64_t> measureFloor(const Options& o, int* wrong) {
   return samples;
 }
 
+void stop(pid_t pid);
+
+// The floor of the X11 path: a child with one thread and no toolkit that owns a window, waits for the
+// host's client message and writes the command. Whatever the program takes beyond this is its own.
+std::vector<std::int64_t> measureBareX11(Display* d, const Options& o, int* wrong) {
+  tb::Pty pty;
+  int ready[2];
+  if (pipe(ready) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    const int line = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
+    termios raw{};
+    tcgetattr(line, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(line, TCSANOW, &raw);
+    Display* own = XOpenDisplay(nullptr);
+    if (own == nullptr) _exit(1);
+    const Window w = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 10, 10, 0, 0, 0);
+    const Atom atom = XInternAtom(own, "TAVILOFUNC", False);
+    XSync(own, False);
+    const unsigned long id = w;
+    if (write(ready[1], &id, sizeof id) != sizeof id) _exit(1);
+    for (XEvent e;;) {
+      XNextEvent(own, &e);
+      if (e.type != ClientMessage || e.xclient.message_type != atom || e.xclient.data.l[0] != 0) continue;
+      if (write(line, e.xclient.data.l[1] == 1 ? "TX;" : "RX;", 3) != 3) _exit(1);
+    }
+  }
+  close(ready[1]);
+  unsigned long id = 0;
+  std::vector<std::int64_t> samples;
+  if (read(ready[0], &id, sizeof id) == sizeof id) {
+    Host host(d, static_cast<Window>(id));
+    int warmupWrong = 0;
+    (void)measure(pty.master, 200, o.spacingUs, [&](int s) { host.send(0, s); }, &warmupWrong);
+    samples = measure(pty.master, o.count, o.spacingUs, [&](int s) { host.send(0, s); }, wrong);
+  }
+  close(ready[0]);
+  stop(child);
+  return samples;
+}
+
 void printRow(const char* what, const tb::Summary& s, const tb::Summary& floor, std::size_t n) {
   std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2fx %7.2fx %8zu\n", what, s.median, s.p90, s.p99, s.max,
               s.median / floor.median, s.p99 / floor.p99, n);
@@ -334,6 +377,7 @@ int main(int argc, char** argv) {
   const bool withWine = !o.wineProgram.empty() && !o.wineCom1.empty() && !o.wineSender.empty();
   const Run wine = withWine ? runWine(d, o, &wrong) : Run{};
   const auto floorSamples = measureFloor(o, &wrong);
+  const auto bareX11 = measureBareX11(d, o, &wrong);
   XCloseDisplay(d);
 
   const tb::Summary floor = tb::summarize(floorSamples);
@@ -342,6 +386,7 @@ int main(int argc, char** argv) {
   std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "", "median", "p90", "p99", "max", "med/flr", "p99/flr",
               "samples");
   printRow("floor: socket + pty write", floor, floor, floorSamples.size());
+  printRow("bare X11 client, no toolkit", tb::summarize(bareX11), floor, bareX11.size());
   printRun("Linux program (X11 message)", linux, floor);
   if (withWine) printRun("Windows program under Wine", wine, floor);
   std::printf("wire time of 3 bytes at %d baud, 10 bits a byte: %.1f us\n", o.baud, 3 * 10 * 1e6 / o.baud);
