@@ -1,6 +1,8 @@
 // Look-ups in the layout table.
 #include "mainwindow/layout.h"
 
+#include <cmath>
+
 namespace tavilo {
 namespace {
 
@@ -12,6 +14,14 @@ constexpr bool tableFollowsIds() {
 static_assert(tableFollowsIds(), "kControls must list the controls in the order of ControlId");
 
 }  // namespace
+
+int pixelsFromTwips(double twips, int dpi) {
+  return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+Twips twipsFromPixels(int pixels, int dpi) {
+  return static_cast<Twips>(static_cast<double>(pixels) * kTwipsPerInch / dpi);
+}
 
 const ControlSpec& controlSpec(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
 

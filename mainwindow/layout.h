@@ -12,6 +12,11 @@ namespace tavilo {
 
 // 1/1440 inch; 15 twips are one pixel at 96 dots per inch.
 using Twips = float;
+inline constexpr int kTwipsPerInch = 1440;
+
+// Twips to the nearest pixel of a screen with `dpi` dots per inch, and pixels back to twips.
+int pixelsFromTwips(double twips, int dpi);
+Twips twipsFromPixels(int pixels, int dpi);
 
 enum class ControlId : std::uint8_t { Check2, Command1, Check1, Text1, Combo1, Label3, Shape1, Label2, Label1 };
 inline constexpr std::size_t kControlCount = 9;

@@ -20,7 +20,6 @@
 namespace tavilo {
 namespace {
 
-constexpr double kTwipsPerInch = 1440.0;
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
@@ -140,11 +139,9 @@ void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {
   });
 }
 
-int WindowQt::pixels(Twips twips) const { return static_cast<int>(std::lround(twips * logicalDpiX() / kTwipsPerInch)); }
+int WindowQt::pixels(Twips twips) const { return pixelsFromTwips(twips, logicalDpiX()); }
 
-Twips WindowQt::twips(int pixels) const {
-  return static_cast<Twips>(pixels * kTwipsPerInch / logicalDpiX());
-}
+Twips WindowQt::twips(int pixels) const { return twipsFromPixels(pixels, logicalDpiX()); }
 
 void WindowQt::setText(ControlId id, std::string_view text) {
   if (id == ControlId::Command1) {

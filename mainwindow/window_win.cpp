@@ -307,7 +307,7 @@ std::optional<Twips> Win32Window::clientWidth() const {
 
 bool Win32Window::setOuterWidth(Twips width) {
   if (hwnd_ == nullptr) return false;
-  const long px = std::lround(static_cast<double>(width) * dpi_ / 1440.0);
+  const int px = pixels(width);
   if (px <= 0) return false;
   WINDOWPLACEMENT placement{};
   placement.length = sizeof placement;

@@ -64,8 +64,8 @@ class Win32Window final : public Window {
   HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
   static Win32Window* of(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
-  int pixels(int twips) const { return MulDiv(twips, dpi_, 1440); }
-  Twips twips(int pixels) const { return static_cast<Twips>(pixels) * 1440.0f / static_cast<Twips>(dpi_); }
+  int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }
+  Twips twips(int pixels) const { return twipsFromPixels(pixels, dpi_); }
   int frameWidthPixels() const;
 
   HWND hwnd_ = nullptr;

@@ -1,6 +1,8 @@
 // The layout table's look-ups.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "mainwindow/layout.h"
 
 namespace tavilo {
@@ -20,6 +22,22 @@ TEST(Layout, OnlyControlsThatTakeInputTakeTheFocus) {
   for (ControlId id : kTabOrder) focusable += takesFocus(controlSpec(id).kind) ? 1 : 0;
   EXPECT_EQ(focusable, 5) << "Combo1, Text1, Check1, Command1, Check2";
   EXPECT_FALSE(takesFocus(controlSpec(ControlId::Label3).kind));
+}
+
+}  // namespace
+}  // namespace tavilo
+
+namespace tavilo {
+namespace {
+
+TEST(Layout, TwipsBecomeTheNearestPixelAtTheScreensDpi) {
+  const std::tuple<double, int, int> cases[] = {
+      {15, 96, 1}, {4005, 96, 267}, {1605, 96, 107}, {1185, 96, 79}, {7, 96, 0}, {8, 96, 1},
+      {4005, 144, 401}, {495, 144, 50}, {1440, 120, 120}, {0, 96, 0},
+  };
+  for (const auto& [twips, dpi, pixels] : cases) EXPECT_EQ(pixelsFromTwips(twips, dpi), pixels) << twips << " at " << dpi;
+  EXPECT_FLOAT_EQ(twipsFromPixels(267, 96), 4005);
+  EXPECT_FLOAT_EQ(twipsFromPixels(1, 144), 10);
 }
 
 }  // namespace
