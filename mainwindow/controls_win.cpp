@@ -21,13 +21,13 @@ void Win32Window::createControls(HINSTANCE instance) {
 
   // The dialog manager walks the children in creation order, so they are created in tab order.
   for (const ControlId id : kTabOrder) {
-    const ControlSpec& spec = controlSpec(id);
-    const std::string text(spec.text);
-    DWORD style = WS_CHILD | WS_VISIBLE | (spec.enabledAtCreation ? 0 : WS_DISABLED);
+    const ControlSpec& layout = controlSpec(id);
+    const std::string text(layout.text);
+    DWORD style = WS_CHILD | WS_VISIBLE | (layout.enabledAtCreation ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
     const char* cls = "STATIC";
-    int height = pixels(spec.box.height);
-    switch (spec.kind) {
+    int height = pixels(layout.box.height);
+    switch (layout.kind) {
       case ControlKind::checkBox: cls = "BUTTON"; style |= WS_TABSTOP | BS_3STATE; break;
       case ControlKind::pushButton: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
       case ControlKind::textField:
@@ -38,25 +38,25 @@ void Win32Window::createControls(HINSTANCE instance) {
       case ControlKind::dropDownList:
         cls = "COMBOBOX";
         style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-        height += (win32::kListRows + 1) * pixels(spec.box.height);  // the height of the open list
+        height += (win32::kListRows + 1) * pixels(layout.box.height);  // the height of the open list
         break;
       case ControlKind::clickTarget: cls = win32::kClickTargetClass; exStyle = WS_EX_TRANSPARENT; break;
       case ControlKind::label: style |= SS_LEFT; break;
       case ControlKind::lampShape: continue;  // painted by the window itself
     }
-    HWND child = CreateWindowExA(exStyle, cls, spec.kind == ControlKind::dropDownList ? nullptr : text.c_str(), style,
-                                 pixels(spec.box.left), pixels(spec.box.top), pixels(spec.box.width), height, hwnd_,
+    HWND child = CreateWindowExA(exStyle, cls, layout.kind == ControlKind::dropDownList ? nullptr : text.c_str(), style,
+                                 pixels(layout.box.left), pixels(layout.box.top), pixels(layout.box.width), height, hwnd_,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(win32::controlId(id))), instance, nullptr);
     controls_[static_cast<std::size_t>(id)] = child;
     if (child == nullptr) continue;
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (spec.kind == ControlKind::dropDownList) {
+    if (layout.kind == ControlKind::dropDownList) {
       for (const std::string_view port : kPortNames) {
         const std::string item(port);
         SendMessageA(child, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
       }
     }
-    if (spec.kind == ControlKind::label) {
+    if (layout.kind == ControlKind::label) {
       // A label is sized to its text in this font, from its top-left corner.
       if (HDC dc = GetDC(child)) {
         HGDIOBJ old = SelectObject(dc, font_);
@@ -68,7 +68,7 @@ void Win32Window::createControls(HINSTANCE instance) {
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       }
     }
-    if (!spec.toolTip.empty()) addToolTip(id, spec.toolTip);
+    if (!layout.toolTip.empty()) addToolTip(id, layout.toolTip);
   }
 }
 
@@ -91,12 +91,12 @@ HFONT Win32Window::chooseFont() const {
     if (dc == nullptr || font == nullptr) break;
     HGDIOBJ old = SelectObject(dc, font);
     bool fits = true;
-    for (const ControlSpec& spec : kControls) {
-      if (spec.kind != ControlKind::checkBox) continue;
-      const std::string text(spec.text);
+    for (const ControlSpec& layout : kControls) {
+      if (layout.kind != ControlKind::checkBox) continue;
+      const std::string text(layout.text);
       RECT r{0, 0, 0, 0};
       DrawTextA(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
-      if (r.right + glyph > pixels(spec.box.width)) fits = false;
+      if (r.right + glyph > pixels(layout.box.width)) fits = false;
     }
     SelectObject(dc, old);
     if (fits) break;

@@ -14,11 +14,11 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
     : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen) {
-  for (const ControlSpec& spec : kControls) {
-    ControlState& c = state(spec.id);
-    c.text = spec.text;
-    c.enabled = spec.enabledAtCreation;
-    c.box = spec.box;
+  for (const ControlSpec& layout : kControls) {
+    ControlState& c = state(layout.id);
+    c.text = layout.text;
+    c.enabled = layout.enabledAtCreation;
+    c.box = layout.box;
   }
 }
 

@@ -65,21 +65,21 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   }
 }
 
-void WindowQt::createControl(const ControlSpec& spec) {
+void WindowQt::createControl(const ControlSpec& layout) {
   QWidget* w = nullptr;
-  switch (spec.kind) {
+  switch (layout.kind) {
     case ControlKind::checkBox: {
-      auto* box = new CoreCheckBox(qs(spec.text), this);
-      const ControlId id = spec.id;
+      auto* box = new CoreCheckBox(qs(layout.text), this);
+      const ControlId id = layout.id;
       connect(box, &QAbstractButton::clicked, this, [this, id] {
         if (form_) form_->checkClicked(id);
       });
-      (spec.id == ControlId::Check1 ? check1_ : check2_) = box;
+      (layout.id == ControlId::Check1 ? check1_ : check2_) = box;
       w = box;
       break;
     }
     case ControlKind::pushButton:
-      command1_ = new QPushButton(qs(spec.text), this);
+      command1_ = new QPushButton(qs(layout.text), this);
       connect(command1_, &QPushButton::clicked, this, [this] {
         if (form_) form_->command1Clicked();
       });
@@ -89,7 +89,7 @@ void WindowQt::createControl(const ControlSpec& spec) {
       text1_ = new SettingsField(this, [this] {
         if (form_) form_->textFocusLost();
       });
-      text1_->setText(qs(spec.text));
+      text1_->setText(qs(layout.text));
       connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (form_) form_->textEdited(text.toStdString());
       });
@@ -116,17 +116,17 @@ void WindowQt::createControl(const ControlSpec& spec) {
       w = shape1_;
       break;
     case ControlKind::label: {
-      auto* label = new QLabel(labelMarkup(spec.text), this);
+      auto* label = new QLabel(labelMarkup(layout.text), this);
       label->setTextFormat(Qt::RichText);
-      addLabelAccessKey(spec.id, spec.text);
+      addLabelAccessKey(layout.id, layout.text);
       w = label;
       break;
     }
   }
-  widgets_[static_cast<std::size_t>(spec.id)] = w;
-  w->setEnabled(spec.enabledAtCreation);
-  if (!spec.toolTip.empty()) w->setToolTip(qs(spec.toolTip));
-  setControlBox(spec.id, spec.box);
+  widgets_[static_cast<std::size_t>(layout.id)] = w;
+  w->setEnabled(layout.enabledAtCreation);
+  if (!layout.toolTip.empty()) w->setToolTip(qs(layout.toolTip));
+  setControlBox(layout.id, layout.box);
 }
 
 void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {

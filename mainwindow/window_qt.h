@@ -48,7 +48,7 @@ class WindowQt final : public QWidget, public Window {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void createControl(const ControlSpec& spec);
+  void createControl(const ControlSpec& layout);
   void addLabelAccessKey(ControlId label, std::string_view text);
   std::optional<int> frameWidthPixels() const;
 

@@ -72,8 +72,8 @@ class WindowQtTest : public ::testing::Test {
 };
 
 TEST_F(WindowQtTest, ControlsCarryTheirTooltipsAndTexts) {
-  for (const ControlSpec& spec : kControls)
-    EXPECT_EQ(w(spec.id)->toolTip(), qs(spec.toolTip)) << spec.name;
+  for (const ControlSpec& layout : kControls)
+    EXPECT_EQ(w(layout.id)->toolTip(), qs(layout.toolTip)) << layout.name;
   EXPECT_EQ(as<QPushButton>(ControlId::Command1)->text(), "&More>>");
   EXPECT_EQ(as<QCheckBox>(ControlId::Check1)->text(), "Run Mi&nimized");
   EXPECT_EQ(as<QCheckBox>(ControlId::Check2)->text(), "&Top");
