@@ -33,14 +33,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody holds: Xvfb takes -displayfd and tells us which one it got.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 0.5
+# shellcheck source=lib/display.sh
+source "$root/scripts/lib/display.sh"
+start_display "$work" || { echo "bench: no display" >&2; exit 1; }
 
 wine_args=()
 if [[ $wine == 1 ]]; then

@@ -20,24 +20,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A display number nobody holds: Xvfb picks one and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [[ -s "$work/display" ]] && break; sleep 0.05; done
-[[ -s "$work/display" ]] || { cat "$work/xvfb.log" >&2; echo "test-linux: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-
-# openbox with its stock configuration, whatever the user's own is, but a theme whose 4-pixel borders
-# make any mistake in the frame width show in the window's widths.
-ob="$work/openbox"
-mkdir -p "$ob/config/openbox" "$ob/data/themes/TaviloWideBorder"
-cp -r /usr/share/themes/Clearlooks/openbox-3 "$ob/data/themes/TaviloWideBorder/"
-sed -i 's/^border\.width:.*/border.width: 4/' "$ob/data/themes/TaviloWideBorder/openbox-3/themerc"
-sed 's|<name>Clearlooks</name>|<name>TaviloWideBorder</name>|' /etc/xdg/openbox/rc.xml >"$ob/config/openbox/rc.xml"
-XDG_CONFIG_HOME="$ob/config" XDG_DATA_HOME="$ob/data" openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.05; done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { echo "test-linux: openbox did not start" >&2; exit 1; }
+# shellcheck source=lib/display.sh
+source "$root/scripts/lib/display.sh"
+start_display "$work" || { echo "test-linux: no display" >&2; exit 1; }
 
 export TAVILO_REQUIRE_DISPLAY=1
 # D-Bus and fontconfig keep memory until exit that LeakSanitizer would report; nothing else is excused.
