@@ -1,13 +1,17 @@
-// tavilo-ptt-send FUNCTION STATE [--window HANDLE]: plays the host program on Windows. Registers the
-// host message and sends it to every top-level window titled like the program (or to one handle),
-// then prints how many windows it reached. Exit 0: at least one, 1: none, 2: bad arguments.
+// tavilo-ptt-send FUNCTION STATE | --stdin [--window HANDLE]: plays the host program on Windows. Registers
+// the host message and sends it to every top-level window titled like the program (or to one handle);
+// with --stdin one message for each "FUNCTION STATE" line of standard input, back to back, in that order.
+// Prints how many windows it reached. Exit 0: at least one, 1: none, 2: bad arguments or input.
 #include <windows.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,11 +21,19 @@ constexpr char kCaption[] = "TAVILO Kenwood PTT";
 // A window that does not answer within this time is not counted; the sender must not hang on it.
 constexpr UINT kAnswerTimeoutMs = 5000;
 
+struct Request {
+  long long function = 0;
+  long long state = 0;
+};
+
 int usage() {
   std::fprintf(stderr,
                "usage: tavilo-ptt-send FUNCTION STATE [--window HANDLE]\n"
+               "       tavilo-ptt-send --stdin [--window HANDLE]\n"
                "  FUNCTION 0 is PTT; STATE 1 transmit, 0 receive. Both are sent at full width.\n"
-               "  HANDLE: a window handle, decimal or 0x-hexadecimal.\n");
+               "  HANDLE: a window handle, decimal or 0x-hexadecimal.\n"
+               "  --stdin: one message for each line \"FUNCTION STATE\" of standard input, in order and\n"
+               "           back to back; nothing is sent if any line is bad.\n");
   return 2;
 }
 
@@ -32,6 +44,44 @@ bool parseNumber(const char* text, long long& value) {
   char* end = nullptr;
   value = std::strtoll(text, &end, 0);
   return errno == 0 && end != nullptr && *end == '\0';
+}
+
+std::vector<std::string> words(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i > start) out.push_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+// Every line is read and checked before the first message goes out, so bad input sends nothing.
+// Blank lines are skipped; the numbers are written as on the command line.
+std::optional<std::vector<Request>> readRequests(std::FILE* in) {
+  std::vector<Request> requests;
+  std::string line;
+  std::size_t number = 0;
+  for (int c = 0; c != EOF;) {
+    line.clear();
+    while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
+    ++number;
+    const auto w = words(line);
+    if (w.empty()) continue;
+    Request request;
+    if (w.size() != 2 || !parseNumber(w[0].c_str(), request.function) || !parseNumber(w[1].c_str(), request.state)) {
+      std::fprintf(stderr, "tavilo-ptt-send: line %zu is not \"FUNCTION STATE\", two signed integers\n", number);
+      return std::nullopt;
+    }
+    requests.push_back(request);
+  }
+  if (requests.empty()) {
+    std::fprintf(stderr, "tavilo-ptt-send: no \"FUNCTION STATE\" lines on standard input\n");
+    return std::nullopt;
+  }
+  return requests;
 }
 
 // Application windows carry the title; a window they own (a message box, say) is not one of them.
@@ -49,18 +99,27 @@ BOOL CALLBACK collect(HWND hwnd, LPARAM list) {
 int main(int argc, char** argv) {
   std::vector<const char*> positional;
   const char* handleText = nullptr;
+  bool fromStdin = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--window") == 0) {
       if (i + 1 >= argc || handleText != nullptr) return usage();
       handleText = argv[++i];
+    } else if (std::strcmp(argv[i], "--stdin") == 0) {
+      fromStdin = true;
     } else {
       positional.push_back(argv[i]);
     }
   }
-  long long function = 0;
-  long long state = 0;
-  if (positional.size() != 2 || !parseNumber(positional[0], function) || !parseNumber(positional[1], state)) {
-    return usage();
+  std::vector<Request> requests;
+  if (fromStdin) {
+    if (!positional.empty()) return usage();
+  } else {
+    Request request;
+    if (positional.size() != 2 || !parseNumber(positional[0], request.function) ||
+        !parseNumber(positional[1], request.state)) {
+      return usage();
+    }
+    requests.push_back(request);
   }
 
   std::vector<HWND> targets;
@@ -68,21 +127,35 @@ int main(int argc, char** argv) {
     long long handle = 0;
     if (!parseNumber(handleText, handle) || handle == 0) return usage();
     targets.push_back(reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)));
-  } else {
-    EnumWindows(&collect, reinterpret_cast<LPARAM>(&targets));
   }
+  if (fromStdin) {
+    auto read = readRequests(stdin);
+    if (!read) return 2;
+    requests = std::move(*read);
+  }
+  if (handleText == nullptr) EnumWindows(&collect, reinterpret_cast<LPARAM>(&targets));
 
+  // A window counts as reached when it took every message; one that failed once gets no more, so a
+  // hung window costs one time-out, not one for each line.
+  std::vector<bool> failed(targets.size(), false);
   const UINT message = RegisterWindowMessageA(kMessageName);
-  int reached = 0;
-  if (message != 0) {
-    for (HWND target : targets) {
-      if (!IsWindow(target)) continue;
+  if (message == 0) failed.assign(targets.size(), true);
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    if (!IsWindow(targets[t])) failed[t] = true;
+  }
+  for (const Request& request : requests) {
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+      if (failed[t]) continue;
       DWORD_PTR answer = 0;
-      if (SendMessageTimeoutA(target, message, static_cast<WPARAM>(function), static_cast<LPARAM>(state),
-                              SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) != 0) {
-        ++reached;
+      if (SendMessageTimeoutA(targets[t], message, static_cast<WPARAM>(request.function),
+                              static_cast<LPARAM>(request.state), SMTO_ABORTIFHUNG, kAnswerTimeoutMs, &answer) == 0) {
+        failed[t] = true;
       }
     }
+  }
+  int reached = 0;
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    if (!failed[t]) ++reached;
   }
   std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
   return reached > 0 ? 0 : 1;

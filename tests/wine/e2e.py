@@ -7,7 +7,6 @@ Usage: e2e.py CASE --bin DIR --build DIR. The session (WINEPREFIX, DISPLAY, TAVI
 that COM1 is mapped to) comes from scripts/test-windows.sh; without it a case skips (exit 77), or fails
 when TAVILO_WINE_REQUIRED is set.
 """
-import argparse
 import os
 import subprocess
 import sys
@@ -17,9 +16,8 @@ import zipfile
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
-    CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, DPI, EXPANDED_CLIENT_BEFORE_FRAME, GREEN, RED, SHAPE1, SKIP,
-    TEXT1, Failure, Radio, Session, box_centre, check, client_point, expect_compact, expect_equal, frame_width, px,
-    rect)
+    CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, DPI, EXPANDED_CLIENT_BEFORE_FRAME, GREEN, RED, SHAPE1,
+    TEXT1, Radio, box_centre, check, client_point, expect_compact, expect_equal, frame_width, main, px, rect)
 
 
 def case_sender_arguments(s):
@@ -524,29 +522,7 @@ def case_stored_oddities(s):
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
-NEEDS_SESSION = set(CASES) - {"package"}
-
-
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--bin", required=True)
-    parser.add_argument("--build", required=True)
-    args = parser.parse_args()
-    session = Session(args)
-    if args.case in NEEDS_SESSION and not session.ready():
-        print("needs the Wine session of scripts/test-windows.sh (WINEPREFIX, DISPLAY, TAVILO_WINE_COM1)")
-        return 1 if os.environ.get("TAVILO_WINE_REQUIRED") else SKIP
-    try:
-        CASES[args.case](session)
-    except Failure as failure:
-        print(f"FAIL {args.case}: {failure}")
-        return 1
-    finally:
-        session.close()
-    print(f"ok {args.case}")
-    return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(CASES, no_session={"package"}))

@@ -1,6 +1,9 @@
 // A Windows-side probe for the end-to-end tests: reads the program's window through Win32 calls from
-// another process (state, controls, focus, message boxes, resources) and prints key=value lines.
+// another process (state, controls, focus, message boxes, resources), and sets up the registry where
+// "wine reg" cannot (access lists, very long values); prints key=value lines.
 #include <windows.h>
+
+#include <sddl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -280,6 +283,66 @@ int resources(const char* path) {
   return 0;
 }
 
+// The registry beyond what "wine reg" does: a key's access list, and values longer than a command line.
+std::string velmKey(const char* section) { return std::string("Software\\VELM\\") + section; }
+
+int registry(int argc, char** argv) {
+  const std::string what = argv[1];
+  if (what == "reg-acl" && argc == 4) {
+    // The key is created if need be, then gets the access list of the SDDL string.
+    HKEY key = nullptr;
+    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, velmKey(argv[2]).c_str(), 0, nullptr, 0, WRITE_DAC, nullptr,
+                                     &key, nullptr);
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (status == ERROR_SUCCESS) {
+      status = ConvertStringSecurityDescriptorToSecurityDescriptorA(argv[3], SDDL_REVISION_1, &sd, nullptr)
+                   ? RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, sd)
+                   : static_cast<LSTATUS>(GetLastError());
+      LocalFree(sd);
+      RegCloseKey(key);
+    }
+    std::printf("status=%ld\n", static_cast<long>(status));
+    return status == ERROR_SUCCESS ? 0 : 1;
+  }
+  if (what == "reg-set" && argc == 7) {
+    // SECTION KEY PREFIX CHAR COUNT: the value PREFIX followed by COUNT times CHAR, as REG_SZ.
+    const std::string value = argv[4] + std::string(std::strtoul(argv[6], nullptr, 10), argv[5][0]);
+    HKEY key = nullptr;
+    LSTATUS status = RegCreateKeyExA(HKEY_CURRENT_USER, velmKey(argv[2]).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
+                                     nullptr, &key, nullptr);
+    if (status == ERROR_SUCCESS) {
+      status = RegSetValueExA(key, argv[3], 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                              static_cast<DWORD>(value.size() + 1));
+      RegCloseKey(key);
+    }
+    std::printf("status=%ld\n", static_cast<long>(status));
+    return status == ERROR_SUCCESS ? 0 : 1;
+  }
+  if (what == "reg-get" && argc == 4) {
+    // SECTION KEY: the value's type, length, and its two ends.
+    HKEY key = nullptr;
+    LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, velmKey(argv[2]).c_str(), 0, KEY_QUERY_VALUE, &key);
+    DWORD type = 0;
+    DWORD size = 0;
+    std::string data;
+    if (status == ERROR_SUCCESS) {
+      status = RegQueryValueExA(key, argv[3], nullptr, &type, nullptr, &size);
+      if (status == ERROR_SUCCESS) {
+        data.assign(size, '\0');
+        status = RegQueryValueExA(key, argv[3], nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size);
+      }
+      RegCloseKey(key);
+    }
+    std::printf("status=%ld\n", static_cast<long>(status));
+    if (status != ERROR_SUCCESS) return 1;
+    if (type == REG_SZ && !data.empty() && data.back() == '\0') data.pop_back();
+    std::printf("type=%lu\nlength=%zu\nhead=%s\ntail=%s\n", static_cast<unsigned long>(type), data.size(),
+                data.substr(0, 16).c_str(), data.substr(data.size() < 4 ? 0 : data.size() - 4).c_str());
+    return 0;
+  }
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -290,8 +353,10 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
   if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "tooltip") == 0) return toolTip(std::atoi(argv[2]));
+  if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate\n");
+               " restore | close | close-all | activate\n"
+               "       probe reg-acl SECTION SDDL | reg-set SECTION KEY PREFIX CHAR COUNT | reg-get SECTION KEY\n");
   return 2;
 }

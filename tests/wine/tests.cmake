@@ -36,10 +36,28 @@ set(tavilo_wine_cases
   missing_port
   stored_oddities
 )
-foreach(case IN LISTS tavilo_wine_cases)
-  add_test(NAME wine_${case}
-    COMMAND ${TAVILO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/e2e.py ${case}
-      --bin $<TARGET_FILE_DIR:tavilo-ptt> --build ${CMAKE_BINARY_DIR})
-  # One desktop, one COM1 and one registry: the cases take turns.
-  set_tests_properties(wine_${case} PROPERTIES RESOURCE_LOCK tavilo_wine_session TIMEOUT 240 SKIP_RETURN_CODE 77)
+# Floods, boundary values and faults (robustness.py), on the same session.
+set(tavilo_wine_robustness_cases
+  flood
+  boundary_values
+  sender_stdin
+  line_goes_away
+  line_pulled_during_flood
+  store_unwritable
+  store_unreadable
+  store_wrong_types
+  long_values
+)
+foreach(script IN ITEMS e2e robustness)
+  set(cases tavilo_wine_cases)
+  if(script STREQUAL "robustness")
+    set(cases tavilo_wine_robustness_cases)
+  endif()
+  foreach(case IN LISTS ${cases})
+    add_test(NAME wine_${case}
+      COMMAND ${TAVILO_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/${script}.py ${case}
+        --bin $<TARGET_FILE_DIR:tavilo-ptt> --build ${CMAKE_BINARY_DIR})
+    # One desktop, one COM1 and one registry: the cases take turns.
+    set_tests_properties(wine_${case} PROPERTIES RESOURCE_LOCK tavilo_wine_session TIMEOUT 240 SKIP_RETURN_CODE 77)
+  endforeach()
 endforeach()

@@ -4,7 +4,9 @@ import os
 import select
 import shutil
 import subprocess
+import sys
 import tempfile
+import threading
 import time
 import tty
 
@@ -94,6 +96,22 @@ class Session:
     def send(self, function, state, *extra):
         code, out = self.wine(self.exe("tavilo-ptt-send.exe"), str(function), str(state), *extra)
         return code, out.strip()
+
+    def send_lines(self, text, *extra, timeout=120):
+        """tavilo-ptt-send --stdin with this text as its input; returns exit code, output, error output."""
+        paths = [os.path.join(self.tmp, name) for name in ("lines.in", "lines.out", "lines.err")]
+        with open(paths[0], "w") as f:
+            f.write(text)
+        with open(paths[0]) as given, open(paths[1], "w") as out, open(paths[2], "w") as err:
+            code = subprocess.run(["wine", self.exe("tavilo-ptt-send.exe"), "--stdin", *extra], stdin=given,
+                                  stdout=out, stderr=err, env=self.env, timeout=timeout).returncode
+        with open(paths[1], errors="replace") as out, open(paths[2], errors="replace") as err:
+            return code, out.read().strip(), err.read()
+
+    def send_many(self, pairs, *extra, timeout=120):
+        """Host messages back to back from one Windows process; returns its exit code and output."""
+        code, out, _ = self.send_lines("".join(f"{f} {s}\n" for f, s in pairs), *extra, timeout=timeout)
+        return code, out
 
     # The registry, read and written with Wine's own reg tool.
     def reg_key(self, section):
@@ -257,6 +275,9 @@ class Radio:
                     last = time.time()
         return data
 
+    def record(self):
+        return Recorder(self.master)
+
     def expect(self, wanted, what):
         got = self.read(quiet=0.4, enough=len(wanted)) if wanted else self.read(quiet=0.6)
         expect_equal(got, wanted, what + ": bytes at the radio")
@@ -293,6 +314,62 @@ class Radio:
         os.close(self.slave)
 
 
+class Recorder:
+    """Reads the radio's end in a thread of its own, so the line never fills however fast the program writes."""
+
+    def __init__(self, master):
+        self.master = master
+        self.data = bytearray()
+        self.last_byte_at = None
+        self.lock = threading.Lock()
+        self.running = True
+        self.thread = threading.Thread(target=self._run, daemon=True)
+        self.thread.start()
+
+    def _run(self):
+        while self.running:
+            try:
+                ready, _, _ = select.select([self.master], [], [], 0.05)
+                chunk = os.read(self.master, 65536) if ready else b""
+            except OSError:
+                break   # the line was closed under us
+            if chunk:
+                with self.lock:
+                    self.data += chunk
+                    self.last_byte_at = time.monotonic()
+
+    def received(self):
+        with self.lock:
+            return bytes(self.data)
+
+    def wait_bytes(self, count, timeout):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and len(self.received()) < count:
+            time.sleep(0.02)
+        return self.received()
+
+    def expect(self, wanted, what, timeout=30, quiet=0.6):
+        """Exactly these bytes since the recording started (or since the last expect), then a quiet line."""
+        self.wait_bytes(len(wanted), timeout)
+        time.sleep(quiet)
+        got = self.take()
+        if got != wanted:
+            at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
+            near = slice(at - at % 3, at - at % 3 + 9)
+            raise Failure(f"{what}: the radio received {len(got)} bytes, expected {len(wanted)}; first difference "
+                          f"at byte {at}: got {got[near]!r}, expected {wanted[near]!r}")
+
+    def take(self):
+        with self.lock:
+            got = bytes(self.data)
+            self.data.clear()
+            return got
+
+    def stop(self):
+        self.running = False
+        self.thread.join(timeout=5)
+
+
 def box_centre(box):
     left, top, width, height = box
     return px(left) + px(width) // 2, px(top) + px(height) // 2
@@ -316,3 +393,27 @@ def expect_compact(state, what):
     expect_equal(state["Command1.text"], "&More>>", what + ": Command1")
     for name in ("Combo1", "Text1", "Check1"):
         expect_equal(state[name + ".enabled"], "0", what + f": {name} enabled")
+
+
+def main(cases, no_session=()):
+    """Runs one case, named on the command line, in a session of its own; exit 0, 1, or 77 to skip."""
+    import argparse
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(cases))
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--build", required=True)
+    args = parser.parse_args()
+    session = Session(args)
+    if args.case not in no_session and not session.ready():
+        print("needs the Wine session of scripts/test-windows.sh (WINEPREFIX, DISPLAY, TAVILO_WINE_COM1)")
+        return 1 if os.environ.get("TAVILO_WINE_REQUIRED") else SKIP
+    try:
+        cases[args.case](session)
+    except Failure as failure:
+        print(f"FAIL {args.case}: {failure}")
+        return 1
+    finally:
+        session.close()
+    print(f"ok {args.case}")
+    sys.stdout.flush()
+    return 0

@@ -1,0 +1,385 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows program under Wine, under load and faults: a flood of host messages
+from another Windows process, every boundary value of the message's parameters at full width, the
+radio's line going away and coming back, a registry key that cannot be written or read, values of the
+wrong type, and very long values. Same session and fixture as e2e.py.
+
+Usage: robustness.py CASE --bin DIR --build DIR (see e2e.py).
+"""
+import itertools
+import os
+import random
+import subprocess
+import sys
+import termios
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+from wine_session import (  # noqa: E402
+    CHECK2, COMBO1, COMMAND1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
+
+TX, RX = b"TX;", b"RX;"
+INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
+INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
+# The 32-bit boundary values, and values that only a 64-bit window message can carry: each of these
+# would read as 0 or 1 if it were cut to its low 32 bits.
+BOUNDARY = (0, 1, 2, -1, INT32_MIN, INT32_MAX)
+WIDE = (2 ** 32, 2 ** 32 + 1, -2 ** 32, -2 ** 32 + 1, INT32_MAX + 1, INT32_MIN - 1, INT64_MIN, INT64_MAX)
+
+
+def command(function, state):
+    """What the radio must receive for one request: only function 0 with state 1 or 0, both inside the
+    signed 32-bit range, is a request."""
+    if function != 0:
+        return b""
+    return {1: TX, 0: RX}.get(state, b"")
+
+
+def colour_of(state):
+    return RED if state == 1 else GREEN
+
+
+IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + WIDE + (5, -2), BOUNDARY + WIDE) if not command(f, s)]
+# Under Wine each message crosses processes through the Wine server: 10,000 take about a minute at most.
+FLOOD_COUNT = 10_000
+
+
+def flood_pairs(count, seed):
+    """A fixed pseudo-random mix: a quarter ignored, the rest transmit and receive, some alternating,
+    some repeated (each one writes again)."""
+    rng = random.Random(seed)
+    pairs = []
+    for i in range(count):
+        pick = rng.random()
+        if pick < 0.25:
+            pairs.append(rng.choice(IGNORED))
+        elif pick < 0.6:
+            pairs.append((0, i % 2))
+        else:
+            pairs.append((0, rng.randint(0, 1)))
+    return pairs
+
+
+def last_state(pairs):
+    return next(s for f, s in reversed(pairs) if command(f, s))
+
+
+def case_flood(s):
+    s.reg_clear()
+    s.start_program()
+    pairs = flood_pairs(FLOOD_COUNT, seed=20261222)
+    pairs[-3:] = [(0, 1), (1, 0), (0, 2 ** 32)]   # ends on transmit, then requests that must not undo it
+    expected = b"".join(command(f, st) for f, st in pairs)
+    check(len(expected) > FLOOD_COUNT * 3 // 2, "the flood must be mostly commands")
+    recorder = s.radio.record()
+    try:
+        started = time.monotonic()
+        expect_equal(s.send_many(pairs, timeout=180), (0, "reached 1 window"), "the flood's sender")
+        handed = time.monotonic() - started
+        recorder.expect(expected, "the flood", timeout=60)
+        arrived = (recorder.last_byte_at or time.monotonic()) - started
+        print(f"flood: {FLOOD_COUNT} messages ({len(expected) // 3} commands) sent by one Windows process in "
+              f"{handed:.2f} s ({handed / FLOOD_COUNT * 1e6:.0f} us a message, Wine's start included), the last "
+              f"command at the radio after {arrived:.2f} s")
+        s.wait_lamp(RED, "after the flood")
+        check(s.program.poll() is None, "the program ended during the flood")
+        expect_equal(s.send(0, 0), (0, "reached 1 window"), "one request after the flood")
+        recorder.expect(RX, "one request after the flood")
+        s.wait_lamp(GREEN, "one request after the flood")
+    finally:
+        recorder.stop()
+
+
+def case_boundary_values(s):
+    s.reg_clear()
+    s.start_program()
+    recorder = s.radio.record()
+    try:
+        # Each pair between two requests of known effect: a byte it writes shows in its place, and the
+        # last one tells when the program is done with it.
+        pairs, expected = [], b""
+        values = BOUNDARY + WIDE
+        for i, (function, state) in enumerate(itertools.product(values, values)):
+            before = i % 2
+            after = state if command(function, state) else before
+            pairs += [(0, before), (function, state), (0, after)]
+            expected += command(0, before) + command(function, state) + command(0, after)
+        expect_equal(s.send_many(pairs), (0, "reached 1 window"), "the boundary values' sender")
+        recorder.expect(expected, "every pair of boundary values")
+        # Ignored requests leave either colour of the lamp as it is.
+        for state in (1, 0):
+            expect_equal(s.send_many([(0, state)] + IGNORED), (0, "reached 1 window"), "ignored requests' sender")
+            recorder.expect(command(0, state), f"ignored requests after ({0}, {state})")
+            s.wait_lamp(colour_of(state), f"ignored requests after (0, {state})")
+        check(s.program.poll() is None, "the program ended")
+    finally:
+        recorder.stop()
+
+
+def case_sender_stdin(s):
+    s.reg_clear()
+    s.start_program()
+    hwnd = s.probe("state")["hwnd"]
+    # Blank lines and spaces are fine, the last line needs no line end, numbers as on the command line.
+    code, out, err = s.send_lines("0 1\n\n  5 1 \n\t0\t0\n0x0 1", "--window", hwnd)
+    expect_equal((code, out), (0, "reached 1 window"), "good lines: " + err)
+    s.radio.expect(TX + RX + TX, "good lines")
+    # Bad input sends nothing at all, not even the good lines before the bad one.
+    for bad in ("0 0\n0\n", "0 0\n0 1 2\n", "0 0\nx 1\n", "0 0\n0 1.5\n", "0 0\n0 99999999999999999999\n", "",
+                "\n \n"):
+        code, out, _ = s.send_lines(bad, "--window", hwnd)
+        expect_equal((code, out), (2, ""), f"bad input {bad!r}")
+    code, _, _ = s.send_lines("0 0\n", "0", "0")
+    expect_equal(code, 2, "--stdin with numbers on the command line")
+    s.radio.expect(b"", "bad input")
+    expect_equal(s.send_lines("0 0\n", "--window", "123456")[:2], (1, "reached 0 windows"), "a handle that is no window")
+    expect_equal(s.send_lines("0 0\n")[:2], (0, "reached 1 window"), "by title")
+    s.radio.expect(RX, "by title")
+    s.wait_lamp(GREEN, "by title")
+
+
+def choose(s, key, box=None):
+    """Opens the port list with the mouse, closes it, and moves one entry with the keyboard, as a user
+    does; dismisses the box that it must bring, or checks that none comes."""
+    state = s.probe("state")
+    s.click(state, box_centre(COMBO1))
+    s.keys("Escape")
+    s.keys(key)
+    found = s.probe("box", "Com port error", "5000" if box else "800", "dismiss")
+    expect_equal(found["box"], "1" if box else "0", f"\"Com port error\" after {key} ({box or 'no box'})")
+
+
+def case_line_goes_away(s):
+    s.store({("Com", "ComPort"): "1"})
+    state = s.start_program()
+    expect_equal(s.send(0, 1), (0, "reached 1 window"), "request before the line goes")
+    s.radio.expect(TX, "request before the line goes")
+    s.wait_lamp(RED, "request before the line goes")
+    # The radio's end closes and its name goes, as a USB adapter that is pulled out.
+    s.radio.close()
+    s.radio = None
+    os.unlink(s.com1)
+    expect_equal(s.send_many([(0, 0), (0, 1), (0, 0)]), (0, "reached 1 window"), "requests on a line that went")
+    check(s.program.poll() is None, "the program ended when the line went")
+    s.wait_lamp(RED, "requests on a line that went keep the lamp")
+    expect_equal(s.probe("box", "Com port error", "500")["box"], "0", "a request says nothing")
+    # Chosen again while it is still gone: the port cannot open.
+    s.click(state, box_centre(COMMAND1))
+    choose(s, "Down", box="COM2 is missing")
+    choose(s, "Up", box="COM1 is gone")
+    expect_equal(s.reg_query("Com", "ComPort"), "1", "COM1 chosen while gone")
+    s.send(0, 0)
+    s.wait_lamp(RED, "request while the port is closed")
+    # The radio is back, at another pseudo-terminal behind the same name: choosing COM1 opens it.
+    s.radio = Radio(s.com1)
+    choose(s, "Down", box="COM2 is missing")
+    choose(s, "Up")
+    expect_equal(s.send(0, 0), (0, "reached 1 window"), "request after the line came back")
+    s.radio.expect(RX, "request after the line came back")
+    s.wait_lamp(GREEN, "request after the line came back")
+    s.send(0, 1)
+    s.radio.expect(TX, "second request after the line came back")
+    s.wait_lamp(RED, "second request after the line came back")
+
+
+def case_line_pulled_during_flood(s):
+    s.reg_clear()
+    s.start_program()
+    pairs = flood_pairs(FLOOD_COUNT, seed=3)
+    expected = b"".join(command(f, st) for f, st in pairs)
+    recorder = s.radio.record()
+    sender = subprocess.Popen(["wine", s.exe("tavilo-ptt-send.exe"), "--stdin"],
+                              stdin=open(_write(s, "flood.in", pairs)), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, env=s.env)
+    try:
+        end = time.monotonic() + 60
+        while time.monotonic() < end and len(recorder.received()) < 3000:
+            time.sleep(0.005)
+        recorder.stop()
+        s.radio.close()
+        s.radio = None
+        got = recorder.received()
+        check(3000 <= len(got) < len(expected), f"the line must go while the flood is on ({len(got)} bytes)")
+        # What reached the radio is the start of the flood, whole commands, nothing doubled or reordered.
+        expect_equal(got, expected[:len(got)], "what arrived before the line went")
+        expect_equal(sender.wait(timeout=120), 0, "the flood's sender reached the window all through")
+        check(s.program.poll() is None, "the program ended when the line went during the flood")
+        expect_equal(s.probe("state")["found"], "1", "the window after the flood")
+    finally:
+        if sender.poll() is None:
+            sender.kill()
+            sender.wait(timeout=10)
+
+
+def _write(s, name, pairs):
+    path = os.path.join(s.tmp, name)
+    with open(path, "w") as f:
+        f.write("".join(f"{a} {b}\n" for a, b in pairs))
+    return path
+
+
+# Access lists in SDDL: read only, write only, and everything (to clean up).
+READ_ONLY, WRITE_ONLY, FULL = "D:P(A;;KR;;;WD)", "D:P(A;;KW;;;WD)", "D:P(A;;KA;;;WD)"
+
+
+def set_acl(s, sddl):
+    for section in ("Com", "Win"):
+        expect_equal(s.probe("reg-acl", section, sddl)["status"], "0", f"access list {sddl} on {section}")
+
+
+def line_speed(s):
+    return termios.tcgetattr(s.radio.slave)[5]
+
+
+def case_store_unwritable(s):
+    # Both keys exist with values that read, and refuse every write.
+    s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "1", ("Win", "Top"): "1"})
+    set_acl(s, READ_ONLY)
+    try:
+        code, _ = s.wine("reg", "add", s.reg_key("Com"), "/v", "ComPort", "/t", "REG_SZ", "/d", "3", "/f")
+        check(code != 0, "the key must refuse writes")
+        s.start_program(wait=False)
+        # The port procedure cannot store the port number: "Com port error" before the window appears,
+        # though the port is open; the host is served meanwhile.
+        seen = s.probe("box", "Com port error", "30000")
+        expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), "\"Com port error\" before the window")
+        expect_equal(s.probe("send", "0", "1")["served"], "1", "request while the box is open")
+        s.radio.expect(TX, "request while the box is open")
+        expect_equal(line_speed(s), termios.B4800, "the stored settings are read and in force")
+        expect_equal(s.probe("box", "Com port error", "2000", "dismiss")["dismissed"], "1", "OK closes the box")
+        state = s.wait_shown()
+        expect_equal((state["topmost"], state["Check2.check"]), ("1", "1"), "Top read")
+        s.wait_lamp(RED, "the request while the box was open")
+        # Clicks whose value cannot be stored still apply it to the running window.
+        s.click(state, box_centre(COMMAND1))
+        state = s.probe("state")
+        s.click(state, box_centre(CHECK2))
+        state = s.probe("state")
+        expect_equal((state["topmost"], state["Check2.check"]), ("0", "0"), "Top unchecked though not stored")
+        expect_equal(s.reg_query("Win", "Top"), "1", "Top as stored")
+        # Choosing a port: it opens, and the number cannot be stored: "Com port error" all the same.
+        choose(s, "Down", box="COM2 is missing")
+        choose(s, "Up", box="the number cannot be stored")
+        s.send(0, 0)
+        s.radio.expect(RX, "request on the port chosen again")
+        s.wait_lamp(GREEN, "request on the port chosen again")
+        expect_equal(s.reg_query("Com", "ComPort"), "1", "ComPort as stored")
+        expect_equal(s.reg_query("Com", "Settings"), "4800,n,8,1", "Settings as stored")
+        check(s.program.poll() is None, "the program ended")
+    finally:
+        s.stop_program()
+        set_acl(s, FULL)
+        s.reg_clear()
+
+
+def case_store_unreadable(s):
+    # Values that would start minimized, on top, at 4800 baud on the missing COM2, in keys that refuse
+    # every read: each read fails, so every value is its default, and the saves go through.
+    s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "2", ("Win", "Min"): "1", ("Win", "Top"): "1"})
+    set_acl(s, WRITE_ONLY)
+    try:
+        expect_equal(s.probe("reg-get", "Com", "ComPort")["status"], "5", "the key must refuse reads")
+        state = s.start_program()
+        expect_equal(s.probe("box", "Com port error", "500")["box"], "0", "no message")
+        expect_equal((state["iconic"], state["topmost"], state["Check1.check"], state["Check2.check"]),
+                     ("0", "0", "0", "0"), "not minimized, not on top")
+        expect_equal((state["Combo1.index"], state["Text1.text"]), ("0", "9600,n,8,1"), "COM1, default settings")
+        expect_equal(line_speed(s), termios.B9600, "the default settings in force")
+        s.send(0, 1)
+        s.radio.expect(TX, "request on COM1")
+        s.wait_lamp(RED, "request on COM1")
+        s.stop_program()
+        set_acl(s, FULL)
+        expect_equal((s.reg_query("Com", "Settings"), s.reg_query("Com", "ComPort")), ("9600,n,8,1", "1"),
+                     "what start-up stored")
+        expect_equal((s.reg_query("Win", "Min"), s.reg_query("Win", "Top")), ("1", "1"), "Min and Top untouched")
+    finally:
+        s.stop_program()
+        set_acl(s, FULL)
+        s.reg_clear()
+
+
+def case_store_wrong_types(s):
+    # Values of other types read as failed reads, so as defaults; the saves put text in their place.
+    s.reg_clear()
+    for section, key, kind, data in (("Com", "Settings", "REG_BINARY", "34383030"), ("Com", "ComPort", "REG_DWORD", "2"),
+                                     ("Win", "Min", "REG_DWORD", "1"), ("Win", "Top", "REG_MULTI_SZ", "1")):
+        code, out = s.wine("reg", "add", s.reg_key(section), "/v", key, "/t", kind, "/d", data, "/f")
+        check(code == 0, f"reg add {key} as {kind}: {out}")
+    state = s.start_program()
+    expect_equal(s.probe("box", "Com port error", "500")["box"], "0", "no message")
+    expect_equal((state["iconic"], state["topmost"], state["Combo1.index"], state["Text1.text"]),
+                 ("0", "0", "0", "9600,n,8,1"), "defaults")
+    s.send(0, 1)
+    s.radio.expect(TX, "request on COM1")
+    expect_equal((s.reg_query("Com", "Settings"), s.reg_query("Com", "ComPort")), ("9600,n,8,1", "1"),
+                 "text in place of the other types")
+    expect_equal(s.probe("reg-get", "Win", "Min")["type"], "4", "Min keeps its type until a click")
+    s.stop_program()
+    s.radio.expect(RX, "closing while transmitting")
+
+
+LONG = 100_000  # characters: far beyond anything a user types, and beyond an edit control's default limit
+
+
+def case_long_values(s):
+    s.reg_clear()
+    # A settings string of 100 KB: a rejected string, kept whole, the port open with the initial settings.
+    expect_equal(s.probe("reg-set", "Com", "Settings", "9600,n,8,", "1", str(LONG))["status"], "0", "100 KB Settings")
+    state = s.start_program()
+    expect_equal(s.probe("box", "Invalid comport settings", "500")["box"], "0", "no message at start-up")
+    check(state["Text1.text"].startswith("9600,n,8,111"), f"the field's text: {state['Text1.text'][:20]!r}")
+    stored = s.probe("reg-get", "Com", "Settings")
+    expect_equal((stored["length"], stored["head"], stored["tail"]), (str(LONG + 9), "9600,n,8,1111111", "1111"),
+                 "the 100 KB settings string stored back whole")
+    s.send(0, 1)
+    s.radio.expect(TX, "request with a 100 KB settings string")
+    s.wait_lamp(RED, "request with a 100 KB settings string")
+    s.stop_program()
+    s.radio.expect(RX, "closing while transmitting")
+
+    # 100,000-digit numbers: unusable ones leave the controls as they were, long valid ones are read.
+    rows = [  # ComPort, Min, Top as (prefix, repeated digit); what start-up makes of them
+        ((("1", "0"), ("1", "0"), ("1", "0")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, None, TX),
+        ((("-", "9"), ("", "9"), ("-", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, None, TX),
+        ((("1e", "9"), ("1e", "9"), ("1e", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, None, TX),
+        ((("2.", "0"), ("1.", "0"), ("1.", "0")), {"Combo1.index": "1", "iconic": "1", "topmost": "1"}, "2", b""),
+    ]
+    for (comport, minimized, top), wanted, stored_port, line in rows:
+        what = f"ComPort {comport[0]}{comport[1]}..., Min {minimized[0]}{minimized[1]}..., Top {top[0]}{top[1]}..."
+        s.reg_clear()
+        for key, section, (prefix, digit) in (("ComPort", "Com", comport), ("Min", "Win", minimized),
+                                              ("Top", "Win", top)):
+            expect_equal(s.probe("reg-set", section, key, prefix, digit, str(LONG))["status"], "0", f"{what}: {key}")
+        s.start_program(wait=False)
+        if stored_port == "2":   # COM2 leads nowhere: a port number read as 2 is told before the window shows
+            seen = s.probe("box", "Com port error", "30000", "dismiss")
+            expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), f"{what}: \"Com port error\"")
+        end = time.time() + 30
+        state = {}
+        while time.time() < end and state.get("visible") != "1":
+            state = s.probe("state")
+            time.sleep(0.2)
+        time.sleep(0.3)
+        state = s.probe("state")
+        for key, value in wanted.items():
+            expect_equal(state.get(key), value, f"{what}: {key}")
+        s.send(0, 1)
+        s.radio.expect(line, f"{what}: request")
+        for key, section, (prefix, digit) in (("ComPort", "Com", comport), ("Min", "Win", minimized),
+                                              ("Top", "Win", top)):
+            got = s.probe("reg-get", section, key)
+            if key == "ComPort" and stored_port:
+                expect_equal(got["head"], stored_port, f"{what}: ComPort stored")
+            else:
+                expect_equal((got["length"], got["head"][:2]), (str(len(prefix) + LONG), (prefix + digit * 2)[:2]),
+                             f"{what}: {key} untouched")
+        check(s.program.poll() is None, f"{what}: the program ended")
+        s.stop_program()
+        s.radio.read(quiet=0.3)
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    sys.exit(main(CASES))
