@@ -50,6 +50,9 @@ void Win32Window::createControls(HINSTANCE instance) {
     controls_[static_cast<std::size_t>(id)] = child;
     if (child == nullptr) continue;
     SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    // The store can bring in a text beyond the edit control's default limit of 30,000 characters,
+    // where a key typed would be refused; 0 lifts the limit to what the control can hold.
+    if (layout.kind == ControlKind::textField) SendMessageA(child, EM_SETLIMITTEXT, 0, 0);
     if (layout.kind == ControlKind::dropDownList) {
       for (const std::string_view port : kPortNames) {
         const std::string item(port);

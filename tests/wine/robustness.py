@@ -16,7 +16,7 @@ import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
-    CHECK2, COMBO1, COMMAND1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
+    CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
 
 TX, RX = b"TX;", b"RX;"
 INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
@@ -142,6 +142,7 @@ def choose(s, key, box=None):
     """Opens the port list with the mouse, closes it, and moves one entry with the keyboard, as a user
     does; dismisses the box that it must bring, or checks that none comes."""
     state = s.probe("state")
+    s.hover(state, (1, 1))   # xdotool's --sync waits for a move: a pointer already on the list would not move
     s.click(state, box_centre(COMBO1))
     s.keys("Escape")
     s.keys(key)
@@ -335,24 +336,53 @@ def case_long_values(s):
     s.send(0, 1)
     s.radio.expect(TX, "request with a 100 KB settings string")
     s.wait_lamp(RED, "request with a 100 KB settings string")
+    # The field holds the whole text: a key typed at its end is stored after all of it.
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    s.click(state, box_centre(TEXT1))
+    s.keys("ctrl+End")
+    s.type_text("2")
+    # Wine's edit control lays the whole line out again for each key: with 100 KB that takes seconds.
+    end = time.time() + 40
+    while time.time() < end and stored["length"] == str(LONG + 9):
+        time.sleep(0.5)
+        stored = s.probe("reg-get", "Com", "Settings")
+    expect_equal((stored["length"], stored["head"], stored["tail"]), (str(LONG + 10), "9600,n,8,1111111", "1112"),
+                 "a key typed at the end of the 100 KB string")
+    s.keys("Tab")
+    expect_equal(s.probe("box", "Invalid comport settings", "30000", "dismiss").get("dismissed"), "1",
+                 "\"Invalid comport settings\" on leaving the field")
+    expect_equal(line_speed(s), termios.B9600, "the initial settings still in force")
+    # The window answers again once the edit control has laid out its line after losing the focus.
+    end = time.time() + 40
+    while time.time() < end and not s.probe("state").get("Text1.text", "").startswith("9600,n,8,1"):
+        time.sleep(0.5)
+    expect_equal(s.send(0, 0), (0, "reached 1 window"), "request after leaving the field")
+    s.radio.expect(RX, "request after leaving the field")
+    s.wait_lamp(GREEN, "request after leaving the field")
+    started = time.time()
+    s.probe("close")
+    s.program.wait(timeout=90)   # tearing the long line down can take Wine a while too
+    print(f"closing with 100 KB in the settings field took {time.time() - started:.1f} s")
     s.stop_program()
-    s.radio.expect(RX, "closing while transmitting")
 
     # 100,000-digit numbers: unusable ones leave the controls as they were, long valid ones are read.
-    rows = [  # ComPort, Min, Top as (prefix, repeated digit); what start-up makes of them
-        ((("1", "0"), ("1", "0"), ("1", "0")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, None, TX),
-        ((("-", "9"), ("", "9"), ("-", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, None, TX),
-        ((("1e", "9"), ("1e", "9"), ("1e", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, None, TX),
-        ((("2.", "0"), ("1.", "0"), ("1.", "0")), {"Combo1.index": "1", "iconic": "1", "topmost": "1"}, "2", b""),
+    rows = [  # ComPort, Min, Top as (prefix, repeated digit); what start-up makes of them; what it stores
+        ((("1", "0"), ("1", "0"), ("1", "0")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, {}, TX),
+        ((("-", "9"), ("", "9"), ("-", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, {}, TX),
+        ((("1e", "9"), ("1e", "9"), ("1e", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, {}, TX),
+        # Read as 2, 1 and 1: COM2, which leads nowhere, and the check boxes' handlers store their values.
+        ((("2.", "0"), ("1.", "0"), ("1.", "0")), {"Combo1.index": "1", "iconic": "1", "topmost": "1"},
+         {"ComPort": "2", "Min": "1", "Top": "1"}, b""),
     ]
-    for (comport, minimized, top), wanted, stored_port, line in rows:
+    for (comport, minimized, top), wanted, stored, line in rows:
         what = f"ComPort {comport[0]}{comport[1]}..., Min {minimized[0]}{minimized[1]}..., Top {top[0]}{top[1]}..."
         s.reg_clear()
         for key, section, (prefix, digit) in (("ComPort", "Com", comport), ("Min", "Win", minimized),
                                               ("Top", "Win", top)):
             expect_equal(s.probe("reg-set", section, key, prefix, digit, str(LONG))["status"], "0", f"{what}: {key}")
         s.start_program(wait=False)
-        if stored_port == "2":   # COM2 leads nowhere: a port number read as 2 is told before the window shows
+        if stored.get("ComPort") == "2":   # a port number read as 2 is told before the window shows
             seen = s.probe("box", "Com port error", "30000", "dismiss")
             expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), f"{what}: \"Com port error\"")
         end = time.time() + 30
@@ -364,13 +394,13 @@ def case_long_values(s):
         state = s.probe("state")
         for key, value in wanted.items():
             expect_equal(state.get(key), value, f"{what}: {key}")
-        s.send(0, 1)
+        expect_equal(s.send(0, 1), (0, "reached 1 window"), f"{what}: request")
         s.radio.expect(line, f"{what}: request")
         for key, section, (prefix, digit) in (("ComPort", "Com", comport), ("Min", "Win", minimized),
                                               ("Top", "Win", top)):
             got = s.probe("reg-get", section, key)
-            if key == "ComPort" and stored_port:
-                expect_equal(got["head"], stored_port, f"{what}: ComPort stored")
+            if key in stored:
+                expect_equal((got["length"], got["head"]), (str(len(stored[key])), stored[key]), f"{what}: {key} stored")
             else:
                 expect_equal((got["length"], got["head"][:2]), (str(len(prefix) + LONG), (prefix + digit * 2)[:2]),
                              f"{what}: {key} untouched")
