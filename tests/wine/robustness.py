@@ -189,9 +189,9 @@ def case_line_pulled_during_flood(s):
     pairs = flood_pairs(FLOOD_COUNT, seed=3)
     expected = b"".join(command(f, st) for f, st in pairs)
     recorder = s.radio.record()
-    sender = subprocess.Popen(["wine", s.exe("tavilo-ptt-send.exe"), "--stdin"],
-                              stdin=open(_write(s, "flood.in", pairs)), stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, env=s.env)
+    with open(_write(s, "flood.in", pairs)) as given:
+        sender = subprocess.Popen(["wine", s.exe("tavilo-ptt-send.exe"), "--stdin"], stdin=given,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=s.env)
     try:
         end = time.monotonic() + 60
         while time.monotonic() < end and len(recorder.received()) < 3000:
