@@ -35,8 +35,8 @@ std::string textOf(HWND hwnd) {
 const char* nameOf(HWND main, HWND child) {
   if (child == nullptr) return "none";
   if (child == main) return "window";
-  for (const auto& spec : tavilo::kControls) {
-    if (GetDlgItem(main, kFirstControlId + static_cast<int>(spec.id)) == child) return spec.name.data();
+  for (const auto& layout : tavilo::kControls) {
+    if (GetDlgItem(main, kFirstControlId + static_cast<int>(layout.id)) == child) return layout.name.data();
   }
   return "other";
 }
@@ -81,10 +81,10 @@ int state() {
   GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
   std::printf("focus=%s\n", nameOf(main, info.hwndFocus));
 
-  for (const auto& spec : tavilo::kControls) {
-    HWND child = GetDlgItem(main, kFirstControlId + static_cast<int>(spec.id));
+  for (const auto& layout : tavilo::kControls) {
+    HWND child = GetDlgItem(main, kFirstControlId + static_cast<int>(layout.id));
     if (child == nullptr) continue;
-    const char* name = spec.name.data();
+    const char* name = layout.name.data();
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&r), 2);
@@ -92,11 +92,11 @@ int state() {
                 IsWindowVisible(child) ? 1 : 0);
     std::printf("%s.rect=%ld,%ld,%ld,%ld\n", name, r.left, r.top, r.right - r.left, r.bottom - r.top);
     std::printf("%s.text=%s\n", name, textOf(child).c_str());
-    if (spec.kind == tavilo::ControlKind::checkBox) {
+    if (layout.kind == tavilo::ControlKind::checkBox) {
       std::printf("%s.check=%lld\n", name, static_cast<long long>(SendMessageA(child, BM_GETCHECK, 0, 0)));
       std::printf("%s.style=%lld\n", name, static_cast<long long>(GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK));
     }
-    if (spec.kind == tavilo::ControlKind::dropDownList) {
+    if (layout.kind == tavilo::ControlKind::dropDownList) {
       std::printf("%s.index=%lld\n%s.count=%lld\n", name, static_cast<long long>(SendMessageA(child, CB_GETCURSEL, 0, 0)),
                   name, static_cast<long long>(SendMessageA(child, CB_GETCOUNT, 0, 0)));
     }
