@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/request_lines.h"
+
 namespace {
 
 constexpr char kMessageName[] = "TAVILOFUNC";
@@ -46,42 +48,15 @@ bool parseNumber(const char* text, long long& value) {
   return errno == 0 && end != nullptr && *end == '\0';
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
-// Every line is read and checked before the first message goes out, so bad input sends nothing.
-// Blank lines are skipped; the numbers are written as on the command line.
 std::optional<std::vector<Request>> readRequests(std::FILE* in) {
-  std::vector<Request> requests;
-  std::string line;
-  std::size_t number = 0;
-  for (int c = 0; c != EOF;) {
-    line.clear();
-    while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
-    ++number;
-    const auto w = words(line);
-    if (w.empty()) continue;
-    Request request;
-    if (w.size() != 2 || !parseNumber(w[0].c_str(), request.function) || !parseNumber(w[1].c_str(), request.state)) {
-      std::fprintf(stderr, "tavilo-ptt-send: line %zu is not \"FUNCTION STATE\", two signed integers\n", number);
-      return std::nullopt;
-    }
-    requests.push_back(request);
-  }
-  if (requests.empty()) {
-    std::fprintf(stderr, "tavilo-ptt-send: no \"FUNCTION STATE\" lines on standard input\n");
-    return std::nullopt;
-  }
-  return requests;
+  return tavilo::sender::readRequestLines<Request>(
+      in,
+      [](const std::string& function, const std::string& state) -> std::optional<Request> {
+        Request r;
+        if (!parseNumber(function.c_str(), r.function) || !parseNumber(state.c_str(), r.state)) return std::nullopt;
+        return r;
+      },
+      "two signed integers");
 }
 
 // Application windows carry the title; a window they own (a message box, say) is not one of them.

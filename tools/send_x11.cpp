@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "mainwindow/layout.h"
+#include "tools/request_lines.h"
 #include "ptt/host_message.h"
 
 namespace {
@@ -99,43 +100,13 @@ std::optional<Request> parseRequest(const char* function, const char* state) {
   return Request{static_cast<long>(*f), static_cast<long>(*s)};
 }
 
-std::vector<std::string> words(const std::string& line) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    const std::size_t start = i;
-    while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-    if (i > start) out.push_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
-// Every line is read and checked before the first message goes out, so bad input sends nothing.
-// Blank lines are skipped.
 std::optional<std::vector<Request>> readRequests(std::FILE* in) {
-  std::vector<Request> requests;
-  std::string line;
-  std::size_t number = 0;
-  for (int c = 0; c != EOF;) {
-    line.clear();
-    while ((c = std::fgetc(in)) != EOF && c != '\n') line += static_cast<char>(c);
-    ++number;
-    const auto w = words(line);
-    if (w.empty()) continue;
-    const auto request = w.size() == 2 ? parseRequest(w[0].c_str(), w[1].c_str()) : std::nullopt;
-    if (!request) {
-      std::fprintf(stderr, "tavilo-ptt-send: line %zu is not \"FUNCTION STATE\", two signed 32-bit integers\n",
-                   number);
-      return std::nullopt;
-    }
-    requests.push_back(*request);
-  }
-  if (requests.empty()) {
-    std::fprintf(stderr, "tavilo-ptt-send: no \"FUNCTION STATE\" lines on standard input\n");
-    return std::nullopt;
-  }
-  return requests;
+  return tavilo::sender::readRequestLines<Request>(
+      in,
+      [](const std::string& function, const std::string& state) {
+        return parseRequest(function.c_str(), state.c_str());
+      },
+      "two signed 32-bit integers");
 }
 
 }  // namespace
