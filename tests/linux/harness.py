@@ -3,7 +3,6 @@
 import configparser
 import ctypes
 import ctypes.util
-import fcntl
 import os
 import re
 import select
@@ -515,6 +514,19 @@ class ProgramTest(unittest.TestCase):
         if shown:
             app.wait_shown()
         return app
+
+    def start_second_copy(self):
+        """Another copy of the program, with a settings directory and a radio of its own on COM1."""
+        radio = Radio()
+        self.addCleanup(radio.close)
+        config = Config()
+        self.addCleanup(config.remove)
+        config.write_sections({"COM1": radio.path})
+        app = App(config)
+        self.apps.append(app)
+        app.window()
+        app.wait_shown()
+        return app, radio
 
     def finish(self, app):
         """Ends one program of a test that starts several; what it sent on closing is not the next one's."""

@@ -9,7 +9,7 @@ import time
 import unittest
 
 from harness import (BUILD_DIR, RADIO_SIM, CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, SENDER,
-                     SHAPE1, TEXT1, TWIPS_PER_PIXEL, App, Config, ProgramTest, Radio, centre, px, run, wait_for,
+                     SHAPE1, TEXT1, App, Config, ProgramTest, Radio, centre, px, run, wait_for,
                      windows_titled)
 
 
@@ -44,16 +44,8 @@ class HostMessages(ProgramTest):
                 app.wait_lamp(colour)
 
     def test_sender_reaches_every_program_window_by_title(self):
-        second_radio = Radio()
-        self.addCleanup(second_radio.close)
         first = self.start()
-        other = Config()
-        self.addCleanup(other.remove)
-        other.write_sections({"COM1": second_radio.path})
-        second = App(other)
-        self.apps.append(second)
-        second.window()
-        second.wait_shown()
+        second, second_radio = self.start_second_copy()
         result = run(SENDER, "0", "1")
         self.assertEqual(result.stdout.strip(), "reached 2 windows")
         self.radio.expect(b"TX;")

@@ -3,24 +3,15 @@
 # with very long values. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
 import itertools
 import os
-import random
 import subprocess
 import sys
 import time
 import unittest
 
-from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App, Config,
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from host_requests import RX, TX, command, flood_pairs, last_state  # noqa: E402
+from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1,
                      ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
-
-TX, RX = b"TX;", b"RX;"
-
-
-def command(function, state):
-    """What the radio must receive for one request: "TX;", "RX;" or nothing."""
-    if function != 0:
-        return b""
-    return {1: TX, 0: RX}.get(state, b"")
-
 
 def colour_of(state):
     return RED if state == 1 else GREEN
@@ -33,31 +24,11 @@ IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + (5, -2), BOUNDARY) if
 FLOOD_COUNT = 10_000
 
 
-def flood_pairs(count, seed):
-    """Requests in a fixed pseudo-random mix: a quarter ignored, the rest transmit and receive, some
-    alternating (the lamp changes each time), some repeated (each one writes again)."""
-    rng = random.Random(seed)
-    pairs = []
-    for i in range(count):
-        pick = rng.random()
-        if pick < 0.25:
-            pairs.append(rng.choice(IGNORED))
-        elif pick < 0.6:
-            pairs.append((0, i % 2))
-        else:
-            pairs.append((0, rng.randint(0, 1)))
-    return pairs
-
-
-def last_state(pairs):
-    return next(s for f, s in reversed(pairs) if command(f, s))
-
-
 class Flood(ProgramTest):
     def test_ten_thousand_messages_back_to_back_arrive_in_order(self):
         app = self.start()
         app.wait_lamp(GREEN)
-        pairs = flood_pairs(FLOOD_COUNT, seed=20261222)
+        pairs = flood_pairs(FLOOD_COUNT, seed=20261222, ignored=IGNORED)
         pairs[-3:] = [(0, 1), (1, 0), (0, 2)]  # ends on transmit, then requests that must not undo it
         expected = b"".join(command(f, s) for f, s in pairs)
         self.assertGreater(len(expected), FLOOD_COUNT * 3 // 2, "the flood must be mostly commands")
@@ -95,7 +66,7 @@ class Flood(ProgramTest):
         self.addCleanup(os.chmod, self.config.home, 0o777)
         app = self.start(shown=False, unprivileged=True)
         box = app.wait_message_box()
-        pairs = flood_pairs(2000, seed=7)
+        pairs = flood_pairs(2000, seed=7, ignored=IGNORED)
         recorder = self.radio.record()
         self.addCleanup(recorder.stop)
         app.send_many(pairs)
@@ -106,17 +77,9 @@ class Flood(ProgramTest):
         app.wait_lamp(colour_of(last_state(pairs)))
 
     def test_flood_reaches_two_copies_alike(self):
-        second_radio = Radio()
-        self.addCleanup(second_radio.close)
         first = self.start()
-        other = Config()
-        self.addCleanup(other.remove)
-        other.write_sections({"COM1": second_radio.path})
-        second = App(other)
-        self.apps.append(second)
-        second.window()
-        second.wait_shown()
-        pairs = flood_pairs(2000, seed=11)
+        second, second_radio = self.start_second_copy()
+        pairs = flood_pairs(2000, seed=11, ignored=IGNORED)
         recorders = [self.radio.record(), second_radio.record()]
         for r in recorders:
             self.addCleanup(r.stop)
@@ -275,7 +238,7 @@ class Faults(ProgramTest):
 
     def test_line_pulled_out_during_a_flood_keeps_what_arrived_in_order(self):
         app = self.start()
-        pairs = flood_pairs(2 * FLOOD_COUNT, seed=3)
+        pairs = flood_pairs(2 * FLOOD_COUNT, seed=3, ignored=IGNORED)
         expected = b"".join(command(f, s) for f, s in pairs)
         recorder = self.radio.record()
         app.send_many(pairs)

@@ -8,31 +8,23 @@ Usage: robustness.py CASE --bin DIR --build DIR (see e2e.py).
 """
 import itertools
 import os
-import random
 import subprocess
 import sys
 import termios
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from host_requests import RX, TX, command, flood_pairs  # noqa: E402
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
     CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
 
-TX, RX = b"TX;", b"RX;"
 INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
 INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
 # The 32-bit boundary values, and values that only a 64-bit window message can carry: each of these
 # would read as 0 or 1 if it were cut to its low 32 bits.
 BOUNDARY = (0, 1, 2, -1, INT32_MIN, INT32_MAX)
 WIDE = (2 ** 32, 2 ** 32 + 1, -2 ** 32, -2 ** 32 + 1, INT32_MAX + 1, INT32_MIN - 1, INT64_MIN, INT64_MAX)
-
-
-def command(function, state):
-    """What the radio must receive for one request: only function 0 with state 1 or 0, both inside the
-    signed 32-bit range, is a request."""
-    if function != 0:
-        return b""
-    return {1: TX, 0: RX}.get(state, b"")
 
 
 def colour_of(state):
@@ -44,30 +36,10 @@ IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + WIDE + (5, -2), BOUND
 FLOOD_COUNT = 10_000
 
 
-def flood_pairs(count, seed):
-    """A fixed pseudo-random mix: a quarter ignored, the rest transmit and receive, some alternating,
-    some repeated (each one writes again)."""
-    rng = random.Random(seed)
-    pairs = []
-    for i in range(count):
-        pick = rng.random()
-        if pick < 0.25:
-            pairs.append(rng.choice(IGNORED))
-        elif pick < 0.6:
-            pairs.append((0, i % 2))
-        else:
-            pairs.append((0, rng.randint(0, 1)))
-    return pairs
-
-
-def last_state(pairs):
-    return next(s for f, s in reversed(pairs) if command(f, s))
-
-
 def case_flood(s):
     s.reg_clear()
     s.start_program()
-    pairs = flood_pairs(FLOOD_COUNT, seed=20261222)
+    pairs = flood_pairs(FLOOD_COUNT, seed=20261222, ignored=IGNORED)
     pairs[-3:] = [(0, 1), (1, 0), (0, 2 ** 32)]   # ends on transmit, then requests that must not undo it
     expected = b"".join(command(f, st) for f, st in pairs)
     check(len(expected) > FLOOD_COUNT * 3 // 2, "the flood must be mostly commands")
@@ -186,7 +158,7 @@ def case_line_goes_away(s):
 def case_line_pulled_during_flood(s):
     s.reg_clear()
     s.start_program()
-    pairs = flood_pairs(FLOOD_COUNT, seed=3)
+    pairs = flood_pairs(FLOOD_COUNT, seed=3, ignored=IGNORED)
     expected = b"".join(command(f, st) for f, st in pairs)
     recorder = s.radio.record()
     with open(_write(s, "flood.in", pairs)) as given:
