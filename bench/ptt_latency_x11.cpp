@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -136,114 +137,161 @@ class Host {
   Atom atom_;
 };
 
-// One request after another at a fixed spacing; each sample runs from the hand-over to the first byte.
-template <class Send>
-std::vector<std::int64_t> measure(int radio, int count, int spacingUs, Send send, int* wrong) {
+// One way from the host to the radio: its end of the line, how a request is sent, what it measured.
+struct Subject {
+  std::string name;
+  int radio = -1;
+  std::function<void(int state)> send;
   std::vector<std::int64_t> samples;
-  samples.reserve(static_cast<std::size_t>(count));
+};
+
+// Sends one request and returns the time from the hand-over to the first byte, or -1 for a wrong or
+// missing answer.
+std::int64_t request(Subject& s, int state) {
+  const std::int64_t t0 = tb::nowNs();
+  s.send(state);
+  std::int64_t first = 0;
+  const std::string got = tb::readBytes(s.radio, 3, 2000, &first);
+  if (got == (state == 1 ? "TX;" : "RX;")) return first - t0;
+  tb::drain(s.radio);
+  return -1;
+}
+
+// The subjects take turns, so that whatever else the machine does at the time weighs on all of them
+// alike; each gets a request every `spacingUs`, alternating transmit and receive.
+void measureInTurn(std::vector<Subject*> subjects, int count, int spacingUs, int* wrong) {
+  const std::int64_t gapNs = std::int64_t{spacingUs} * 1000 / static_cast<std::int64_t>(subjects.size());
   std::int64_t next = tb::nowNs();
   for (int i = 0; i < count; ++i) {
-    const int state = i % 2 == 0 ? 1 : 0;
-    tb::sleepUntilNs(next);
-    const std::int64_t t0 = tb::nowNs();
-    send(state);
-    std::int64_t first = 0;
-    const std::string got = tb::readBytes(radio, 3, 2000, &first);
-    if (got != (state == 1 ? "TX;" : "RX;")) {
-      ++*wrong;
-      tb::drain(radio);
-    } else {
-      samples.push_back(first - t0);
+    for (Subject* s : subjects) {
+      tb::sleepUntilNs(next);
+      const std::int64_t took = request(*s, i % 2 == 0 ? 1 : 0);
+      if (took < 0) ++*wrong;
+      else s->samples.push_back(took);
+      next = tb::nowNs() + gapNs;
     }
-    next = tb::nowNs() + std::int64_t{spacingUs} * 1000;
+  }
+}
+
+// Back to back, no spacing: the figure of a flood, and the load for the resident-memory check.
+std::vector<std::int64_t> measureBackToBack(Subject& s, int count, int* wrong) {
+  std::vector<std::int64_t> samples;
+  samples.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const std::int64_t took = request(s, i % 2 == 0 ? 1 : 0);
+    if (took < 0) ++*wrong;
+    else samples.push_back(took);
   }
   return samples;
+}
+
+void stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+}
+
+void makeRaw(int fd) {
+  termios raw{};
+  tcgetattr(fd, &raw);
+  cfmakeraw(&raw);
+  tcsetattr(fd, TCSANOW, &raw);
 }
 
 // The floor: a child process woken over a Unix socket writes the command to its own pty.
-std::vector<std::int64_t> measureFloor(const Options& o, int* wrong) {
-  tb::Pty pty;
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(pair[0]);
-    const int line = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
-    termios raw{};
-    tcgetattr(line, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(line, TCSANOW, &raw);
-    std::int32_t request[2];
-    while (recv(pair[1], request, sizeof request, 0) == sizeof request) {
-      const char* command = request[1] == 1 ? "TX;" : "RX;";
-      if (request[0] == 0 && write(line, command, 3) != 3) _exit(1);
+class Floor {
+ public:
+  Floor() {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(pair[0]);
+      const int line = open(pty_.slavePath.c_str(), O_RDWR | O_NOCTTY);
+      makeRaw(line);
+      std::int32_t request[2];
+      while (recv(pair[1], request, sizeof request, 0) == sizeof request) {
+        const char* command = request[1] == 1 ? "TX;" : "RX;";
+        if (request[0] == 0 && write(line, command, 3) != 3) _exit(1);
+      }
+      _exit(0);
     }
-    _exit(0);
+    close(pair[1]);
+    socket_ = pair[0];
+    subject.name = "floor: socket + pty write";
+    subject.radio = pty_.master;
+    subject.send = [this](int state) {
+      const std::int32_t request[2] = {0, state};
+      (void)send(socket_, request, sizeof request, 0);
+    };
   }
-  close(pair[1]);
-  const auto samples = measure(pty.master, o.count, o.spacingUs, [&](int state) {
-    const std::int32_t request[2] = {0, state};
-    (void)send(pair[0], request, sizeof request, 0);
-  }, wrong);
-  close(pair[0]);
-  waitpid(child, nullptr, 0);
-  return samples;
-}
+  ~Floor() {
+    if (socket_ >= 0) close(socket_);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+  bool ready() const { return socket_ >= 0 && child_ > 0; }
+  Subject subject;
 
-void stop(pid_t pid);
+ private:
+  tb::Pty pty_;
+  int socket_ = -1;
+  pid_t child_ = -1;
+};
 
 // The floor of the X11 path: a child with one thread and no toolkit that owns a window, waits for the
 // host's client message and writes the command. Whatever the program takes beyond this is its own.
-std::vector<std::int64_t> measureBareX11(Display* d, const Options& o, int* wrong) {
-  tb::Pty pty;
-  int ready[2];
-  if (pipe(ready) != 0) return {};
-  const pid_t child = fork();
-  if (child == 0) {
-    close(ready[0]);
-    const int line = open(pty.slavePath.c_str(), O_RDWR | O_NOCTTY);
-    termios raw{};
-    tcgetattr(line, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(line, TCSANOW, &raw);
-    Display* own = XOpenDisplay(nullptr);
-    if (own == nullptr) _exit(1);
-    const Window w = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 10, 10, 0, 0, 0);
-    const Atom atom = XInternAtom(own, "TAVILOFUNC", False);
-    XSync(own, False);
-    const unsigned long id = w;
-    if (write(ready[1], &id, sizeof id) != sizeof id) _exit(1);
-    for (XEvent e;;) {
-      XNextEvent(own, &e);
-      if (e.type != ClientMessage || e.xclient.message_type != atom || e.xclient.data.l[0] != 0) continue;
-      if (write(line, e.xclient.data.l[1] == 1 ? "TX;" : "RX;", 3) != 3) _exit(1);
+class BareX11 {
+ public:
+  explicit BareX11(Display* d) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    child_ = fork();
+    if (child_ == 0) {
+      close(ready[0]);
+      const int line = open(pty_.slavePath.c_str(), O_RDWR | O_NOCTTY);
+      makeRaw(line);
+      Display* own = XOpenDisplay(nullptr);
+      if (own == nullptr) _exit(1);
+      const Window w = XCreateSimpleWindow(own, DefaultRootWindow(own), 0, 0, 10, 10, 0, 0, 0);
+      const Atom atom = XInternAtom(own, "TAVILOFUNC", False);
+      XSync(own, False);
+      const unsigned long id = w;
+      if (write(ready[1], &id, sizeof id) != sizeof id) _exit(1);
+      for (XEvent e;;) {
+        XNextEvent(own, &e);
+        if (e.type != ClientMessage || e.xclient.message_type != atom || e.xclient.data.l[0] != 0) continue;
+        if (write(line, e.xclient.data.l[1] == 1 ? "TX;" : "RX;", 3) != 3) _exit(1);
+      }
     }
+    close(ready[1]);
+    unsigned long id = 0;
+    if (read(ready[0], &id, sizeof id) == sizeof id) host_.emplace(d, static_cast<Window>(id));
+    close(ready[0]);
+    subject.name = "bare X11 client, no toolkit";
+    subject.radio = pty_.master;
+    subject.send = [this](int state) { host_->send(0, state); };
   }
-  close(ready[1]);
-  unsigned long id = 0;
-  std::vector<std::int64_t> samples;
-  if (read(ready[0], &id, sizeof id) == sizeof id) {
-    Host host(d, static_cast<Window>(id));
-    int warmupWrong = 0;
-    (void)measure(pty.master, 200, o.spacingUs, [&](int s) { host.send(0, s); }, &warmupWrong);
-    samples = measure(pty.master, o.count, o.spacingUs, [&](int s) { host.send(0, s); }, wrong);
+  ~BareX11() {
+    if (child_ > 0) stop(child_);
   }
-  close(ready[0]);
-  stop(child);
-  return samples;
-}
+  bool ready() const { return host_.has_value(); }
+  Subject subject;
 
-void printRow(const char* what, const tb::Summary& s, const tb::Summary& floor, std::size_t n) {
-  std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2fx %7.2fx %8zu\n", what, s.median, s.p90, s.p99, s.max,
-              s.median / floor.median, s.p99 / floor.p99, n);
-}
-
-struct Run {
-  bool started = false;
-  double startupMs = 0;
-  std::vector<std::int64_t> latency, toggles;
-  long rssStart = -1, rssAfter = -1;
+ private:
+  tb::Pty pty_;
+  pid_t child_ = -1;
+  std::optional<Host> host_;
 };
+
+void printRow(const Subject& s, const tb::Summary& floor) {
+  const tb::Summary m = tb::summarize(s.samples);
+  std::printf("%-34s %9.1f %9.1f %9.1f %9.1f %7.2fx %7.2fx %8zu\n", s.name.c_str(), m.median, m.p90, m.p99, m.max,
+              m.median / floor.median, m.p99 / floor.p99, s.samples.size());
+}
 
 pid_t spawnShell(const std::string& command, const std::string& configHome, int stdinFd = -1, int stdoutFd = -1) {
   const pid_t pid = fork();
@@ -257,16 +305,6 @@ pid_t spawnShell(const std::string& command, const std::string& configHome, int 
   return pid;
 }
 
-void stop(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 500; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
 Window awaitWindow(Display* d, pid_t pid, std::int64_t since, double* startupMs) {
   Window w = 0;
   while (w == 0 && tb::nowNs() - since < 60'000'000'000) {
@@ -277,90 +315,117 @@ Window awaitWindow(Display* d, pid_t pid, std::int64_t since, double* startupMs)
   return w;
 }
 
-// Warm-up, the spaced series, then back-to-back toggles with the resident memory before and after.
-template <class Send>
-void exercise(Run& run, int radio, long ownerPid, const Options& o, int toggles, Send send, int* wrong) {
-  int warmupWrong = 0;
-  (void)measure(radio, 200, o.spacingUs, send, &warmupWrong);
-  run.rssStart = tb::residentKiB(static_cast<int>(ownerPid));
-  run.latency = measure(radio, o.count, o.spacingUs, send, wrong);
-  run.toggles = measure(radio, toggles, 0, send, wrong);
-  run.rssAfter = tb::residentKiB(static_cast<int>(ownerPid));
-}
+// One of the programs: started, found, and its resident memory measured around the toggles.
+struct Program {
+  bool started = false;
+  double startupMs = 0;
+  long ownerPid = 0;
+  long rssStart = -1, rssAfter = -1;
+  std::vector<std::int64_t> toggles;
+  Subject subject;
+};
 
-Run runLinux(Display* d, const Options& o, int* wrong) {
-  Run run;
-  tb::Pty radio;
-  const auto config = std::filesystem::temp_directory_path() / ("tavilo-bench-" + std::to_string(getpid()));
-  std::filesystem::create_directories(config);
-  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.slavePath << "\n";
-  const std::int64_t execAt = tb::nowNs();
-  const pid_t program = spawnShell(o.program, config.string());
-  const Window w = awaitWindow(d, program, execAt, &run.startupMs);
-  if (w != 0) {
+class LinuxProgram {
+ public:
+  LinuxProgram(Display* d, const Options& o)
+      : config_(std::filesystem::temp_directory_path() / ("tavilo-bench-" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(config_);
+    std::ofstream(config_ / "VELM.ini") << "[Ports]\nCOM1=" << radio_.slavePath << "\n";
+    const std::int64_t execAt = tb::nowNs();
+    pid_ = spawnShell(o.program, config_.string());
+    const Window w = awaitWindow(d, pid_, execAt, &run.startupMs);
+    if (w == 0) return;
     run.started = true;
-    Host host(d, w);
-    exercise(run, radio.master, windowPid(d, w).value_or(program), o, o.toggles,
-             [&](int s) { host.send(0, s); }, wrong);
+    run.ownerPid = windowPid(d, w).value_or(pid_);
+    host_.emplace(d, w);
+    run.subject.name = "Linux program (X11 message)";
+    run.subject.radio = radio_.master;
+    run.subject.send = [this](int state) { host_->send(0, state); };
   }
-  stop(program);
-  std::filesystem::remove_all(config);
-  return run;
-}
+  ~LinuxProgram() {
+    stop(pid_);
+    std::filesystem::remove_all(config_);
+  }
+  Program run;
 
-Run runWine(Display* d, const Options& o, int* wrong) {
-  Run run;
-  tb::Pty radio;
-  std::error_code ec;
-  std::filesystem::remove(o.wineCom1, ec);
-  std::filesystem::create_symlink(radio.slavePath, o.wineCom1);
-  const std::int64_t execAt = tb::nowNs();
-  const pid_t program = spawnShell(o.wineProgram, "");
-  const Window w = awaitWindow(d, program, execAt, &run.startupMs);
-  int pipeFds[2];
-  const auto senderOut = std::filesystem::temp_directory_path() / ("tavilo-sender-" + std::to_string(getpid()));
-  const int out = open(senderOut.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-  if (w != 0 && pipe(pipeFds) == 0) {
-    const pid_t sender = spawnShell(o.wineSender, "", pipeFds[0], out);
+ private:
+  tb::Pty radio_;
+  std::filesystem::path config_;
+  pid_t pid_ = -1;
+  std::optional<Host> host_;
+};
+
+class WineProgram {
+ public:
+  WineProgram(Display* d, const Options& o)
+      : senderOut_(std::filesystem::temp_directory_path() / ("tavilo-sender-" + std::to_string(getpid()))) {
+    std::error_code ec;
+    std::filesystem::remove(o.wineCom1, ec);
+    std::filesystem::create_symlink(radio_.slavePath, o.wineCom1);
+    const std::int64_t execAt = tb::nowNs();
+    pid_ = spawnShell(o.wineProgram, "");
+    const Window w = awaitWindow(d, pid_, execAt, &run.startupMs);
+    out_ = open(senderOut_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+    int pipeFds[2];
+    if (w == 0 || pipe(pipeFds) != 0) return;
+    sender_ = spawnShell(o.wineSender, "", pipeFds[0], out_);
     close(pipeFds[0]);
+    toSender_ = pipeFds[1];
     std::string said;
     for (int i = 0; i < 3000 && said.find('\n') == std::string::npos; ++i) {
       usleep(10000);
-      std::ifstream in(senderOut);
+      std::ifstream in(senderOut_);
       std::getline(in, said, '\0');
     }
-    if (said.rfind("ready", 0) == 0) {
-      run.started = true;
-      exercise(run, radio.master, windowPid(d, w).value_or(program), o, o.wineToggles, [&](int s) {
-        char line[16];
-        const int n = std::snprintf(line, sizeof line, "0 %d\n", s);
-        (void)write(pipeFds[1], line, static_cast<std::size_t>(n));
-      }, wrong);
-    } else {
+    if (said.rfind("ready", 0) != 0) {
       std::fprintf(stderr, "ptt_latency_x11: the Windows sender did not get ready: %s\n", said.c_str());
+      return;
     }
-    close(pipeFds[1]);
-    stop(sender);
+    run.started = true;
+    run.ownerPid = windowPid(d, w).value_or(pid_);
+    run.subject.name = "Windows program under Wine";
+    run.subject.radio = radio_.master;
+    run.subject.send = [this](int state) {
+      char line[16];
+      const int n = std::snprintf(line, sizeof line, "0 %d\n", state);
+      (void)write(toSender_, line, static_cast<std::size_t>(n));
+    };
   }
-  close(out);
-  std::filesystem::remove(senderOut, ec);
-  stop(program);
-  return run;
+  ~WineProgram() {
+    if (toSender_ >= 0) close(toSender_);
+    if (sender_ > 0) stop(sender_);
+    if (out_ >= 0) close(out_);
+    std::error_code ec;
+    std::filesystem::remove(senderOut_, ec);
+    stop(pid_);
+  }
+  Program run;
+
+ private:
+  tb::Pty radio_;
+  std::filesystem::path senderOut_;
+  pid_t pid_ = -1, sender_ = -1;
+  int out_ = -1, toSender_ = -1;
+};
+
+void warmUp(Subject& s, int spacingUs) {
+  for (int i = 0; i < 200; ++i) {
+    (void)request(s, i % 2 == 0 ? 1 : 0);
+    usleep(static_cast<useconds_t>(spacingUs));
+  }
 }
 
-void printRun(const char* what, const Run& run, const tb::Summary& floor) {
-  if (!run.started) {
-    std::printf("%-34s did not start\n", what);
-    return;
-  }
-  printRow(what, tb::summarize(run.latency), floor, run.latency.size());
+void measureResources(Program& p, int toggles, int* wrong) {
+  p.rssStart = tb::residentKiB(static_cast<int>(p.ownerPid));
+  p.toggles = measureBackToBack(p.subject, toggles, wrong);
+  p.rssAfter = tb::residentKiB(static_cast<int>(p.ownerPid));
 }
 
-void printResources(const char* what, const Run& run) {
-  if (!run.started) return;
+void printResources(const char* what, const Program& p) {
+  if (!p.started) return;
   std::printf("%s: start-up (exec to window mapped) %.1f ms; %zu back-to-back toggles, median %.1f us;\n"
               "    resident memory %ld KiB after start-up, %ld KiB after the toggles\n",
-              what, run.startupMs, run.toggles.size(), tb::summarize(run.toggles).median, run.rssStart, run.rssAfter);
+              what, p.startupMs, p.toggles.size(), tb::summarize(p.toggles).median, p.rssStart, p.rssAfter);
 }
 
 }  // namespace
@@ -372,26 +437,49 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ptt_latency_x11: cannot open the X display (is DISPLAY set?)\n");
     return 1;
   }
-  int wrong = 0;
-  const Run linux = runLinux(d, o, &wrong);
   const bool withWine = !o.wineProgram.empty() && !o.wineCom1.empty() && !o.wineSender.empty();
-  const Run wine = withWine ? runWine(d, o, &wrong) : Run{};
-  const auto floorSamples = measureFloor(o, &wrong);
-  const auto bareX11 = measureBareX11(d, o, &wrong);
-  XCloseDisplay(d);
+  int wrong = 0;
+  {
+    LinuxProgram linux(d, o);
+    std::optional<WineProgram> wine;
+    if (withWine) wine.emplace(d, o);
+    Floor floor;
+    BareX11 bare(d);
+    if (!floor.ready() || !bare.ready()) {
+      std::fprintf(stderr, "ptt_latency_x11: the floor processes did not start\n");
+      return 1;
+    }
+    std::vector<Subject*> subjects = {&floor.subject, &bare.subject};
+    if (linux.run.started) subjects.push_back(&linux.run.subject);
+    if (wine && wine->run.started) subjects.push_back(&wine->run.subject);
+    for (Subject* s : subjects) warmUp(*s, o.spacingUs);
+    measureInTurn(subjects, o.count, o.spacingUs, &wrong);
+    if (linux.run.started) measureResources(linux.run, o.toggles, &wrong);
+    if (wine && wine->run.started) measureResources(wine->run, o.wineToggles, &wrong);
 
-  const tb::Summary floor = tb::summarize(floorSamples);
-  std::printf("PTT request to first byte at the radio, microseconds (%d requests, %d us apart)\n", o.count,
-              o.spacingUs);
-  std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "", "median", "p90", "p99", "max", "med/flr", "p99/flr",
-              "samples");
-  printRow("floor: socket + pty write", floor, floor, floorSamples.size());
-  printRow("bare X11 client, no toolkit", tb::summarize(bareX11), floor, bareX11.size());
-  printRun("Linux program (X11 message)", linux, floor);
-  if (withWine) printRun("Windows program under Wine", wine, floor);
-  std::printf("wire time of 3 bytes at %d baud, 10 bits a byte: %.1f us\n", o.baud, 3 * 10 * 1e6 / o.baud);
-  printResources("Linux program", linux);
-  if (withWine) printResources("Windows program under Wine", wine);
-  if (wrong != 0) std::printf("WRONG OR MISSING RESPONSES: %d\n", wrong);
-  return wrong == 0 && linux.started && (!withWine || wine.started) ? 0 : 1;
+    const tb::Summary floorSummary = tb::summarize(floor.subject.samples);
+    std::printf("PTT request to first byte at the radio, microseconds (%d requests each, %d us apart, the "
+                "subjects in turn)\n", o.count, o.spacingUs);
+    std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "", "median", "p90", "p99", "max", "med/flr", "p99/flr",
+                "samples");
+    printRow(floor.subject, floorSummary);
+    printRow(bare.subject, floorSummary);
+    const auto printProgram = [&](const Program& p, const char* name) {
+      if (p.started) printRow(p.subject, floorSummary);
+      else std::printf("%-34s did not start\n", name);
+    };
+    printProgram(linux.run, "Linux program (X11 message)");
+    if (wine) printProgram(wine->run, "Windows program under Wine");
+    if (linux.run.started) {
+      const double own = tb::summarize(linux.run.subject.samples).median / tb::summarize(bare.subject.samples).median;
+      std::printf("Linux program beside the bare X11 client: %.2fx its median\n", own);
+    }
+    std::printf("wire time of 3 bytes at %d baud, 10 bits a byte: %.1f us\n", o.baud, 3 * 10 * 1e6 / o.baud);
+    printResources("Linux program", linux.run);
+    if (wine) printResources("Windows program under Wine", wine->run);
+    if (wrong != 0) std::printf("WRONG OR MISSING RESPONSES: %d\n", wrong);
+    if (!linux.run.started || (wine && !wine->run.started)) wrong = wrong == 0 ? -1 : wrong;
+  }
+  XCloseDisplay(d);
+  return wrong == 0 ? 0 : 1;
 }
