@@ -23,10 +23,10 @@ fi
 
 work=$(mktemp -d)
 pids=()
+# shellcheck source=lib/wine.sh
+source "$root/scripts/lib/wine.sh"
 cleanup() {
-  if [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]]; then
-    wineserver -k >/dev/null 2>&1 || true
-  fi
+  wine_prefix_stop
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
   rm -rf "$work"
@@ -39,15 +39,9 @@ start_display "$work" || { echo "bench: no display" >&2; exit 1; }
 
 wine_args=()
 if [[ $wine == 1 ]]; then
-  # A fresh prefix whose COM1 is a link the benchmark points at its pty. Wine's background processes
-  # keep inherited pipes open, so their output goes to files.
-  export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  quiet() { "$@" </dev/null >>"$work/wine.log" 2>&1; }
-  quiet timeout 300 wineboot -i
-  quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/com1" /f
-  quiet wineserver -k
-  quiet timeout 30 wineserver -w
-  quiet wineserver -p
+  # A fresh prefix whose COM1 is a link the benchmark points at its pty.
+  wine_prefix_create "$work"
+  wine_prefix_start "$work"
   wine_args=(--wine-program "wine build/mingw-bench/tavilo-ptt.exe </dev/null >>$work/wine.log 2>&1"
              --wine-com1 "$work/com1"
              --wine-sender "wine build/mingw-bench/bench/ptt_sender_win.exe 2>>$work/wine.log")

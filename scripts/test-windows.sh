@@ -12,12 +12,11 @@ cmake --build --preset mingw -j "$(nproc)"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tavilo-wine.XXXXXX")
 xvfb_pid=""
+# shellcheck source=lib/wine.sh
+source "$root/scripts/lib/wine.sh"
 cleanup() {
   set +e
-  if [[ -n "${WINEPREFIX:-}" && -d "$WINEPREFIX" ]]; then
-    wineserver -k >/dev/null 2>&1
-    timeout 30 wineserver -w >/dev/null 2>&1
-  fi
+  wine_prefix_stop
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null
     wait "$xvfb_pid" 2>/dev/null
@@ -48,22 +47,12 @@ done
 [[ -n "$display" ]] || { echo "test-windows: no free X display" >&2; exit 1; }
 export DISPLAY=$display
 
-# A fresh Wine prefix. Wine's background processes keep inherited pipes open: their output goes to files.
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine_quiet() { "$@" </dev/null >>"$work/wine.log" 2>&1; }
-wine_quiet timeout 300 wineboot -i
+wine_prefix_create "$work"
 # COM1 is the radio: a link that each test points at its own pseudo-terminal. COM2 leads nowhere.
 # Wine draws the Windows frame itself (no window manager on this display).
-wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM1 /t REG_SZ /d "$work/com1" /f
 wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$work/missing/com2" /f
 wine_quiet wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
-# The port mapping is read when Wine's services start: restart them, and keep the server running so
-# each Wine call of the tests is fast.
-wine_quiet wineserver -k
-wine_quiet timeout 30 wineserver -w
-wine_quiet wineserver -p
-wine_quiet wine reg query 'HKLM\Software\Wine\Ports'
-[[ $(readlink "$WINEPREFIX/dosdevices/com1") == "$work/com1" ]] || { echo "test-windows: COM1 not mapped" >&2; exit 1; }
+wine_prefix_start "$work" || exit 1
 
 export TAVILO_WINE_COM1=$work/com1 TAVILO_WINE_REQUIRED=1
 ctest --preset mingw --timeout 300 -j "$(nproc)" "$@"

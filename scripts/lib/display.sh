@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that need a desktop: a private Xvfb display at 96 DPI with openbox on it.
 # start_display WORK_DIR appends the two process ids to the caller's array `pids` (the caller's clean-up
 # ends them) and exports DISPLAY.
