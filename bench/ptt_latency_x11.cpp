@@ -158,9 +158,9 @@ std::int64_t request(Subject& s, int state) {
 }
 
 // The subjects take turns, so that whatever else the machine does at the time weighs on all of them
-// alike; each gets a request every `spacingUs`, alternating transmit and receive.
+// alike; each alternates transmit and receive. Every request waits `spacingUs` after the one before,
+// whoever took it, so that no program's drawing after its write still runs into the next request.
 void measureInTurn(std::vector<Subject*> subjects, int count, int spacingUs, int* wrong) {
-  const std::int64_t gapNs = std::int64_t{spacingUs} * 1000 / static_cast<std::int64_t>(subjects.size());
   std::int64_t next = tb::nowNs();
   for (int i = 0; i < count; ++i) {
     for (Subject* s : subjects) {
@@ -168,7 +168,7 @@ void measureInTurn(std::vector<Subject*> subjects, int count, int spacingUs, int
       const std::int64_t took = request(*s, i % 2 == 0 ? 1 : 0);
       if (took < 0) ++*wrong;
       else s->samples.push_back(took);
-      next = tb::nowNs() + gapNs;
+      next = tb::nowNs() + std::int64_t{spacingUs} * 1000;
     }
   }
 }
@@ -458,8 +458,8 @@ int main(int argc, char** argv) {
     if (wine && wine->run.started) measureResources(wine->run, o.wineToggles, &wrong);
 
     const tb::Summary floorSummary = tb::summarize(floor.subject.samples);
-    std::printf("PTT request to first byte at the radio, microseconds (%d requests each, %d us apart, the "
-                "subjects in turn)\n", o.count, o.spacingUs);
+    std::printf("PTT request to first byte at the radio, microseconds (%d requests each; the subjects in turn, "
+                "%d us after the request before)\n", o.count, o.spacingUs);
     std::printf("%-34s %9s %9s %9s %9s %8s %8s %8s\n", "", "median", "p90", "p99", "max", "med/flr", "p99/flr",
                 "samples");
     printRow(floor.subject, floorSummary);
