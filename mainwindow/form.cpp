@@ -102,8 +102,8 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
 }
 
 void Form::closing() {
-  // A transmitter left keyed has nothing left to release it: send it back to receive, whatever comes of it.
-  if (lamp_ == kLampRed) (void)comport_.setOutput(kReceiveCommand);
+  // A transmitter left keyed has nothing left to release it once the program ends.
+  releaseTransmitter();
 }
 
 }  // namespace tavilo

@@ -67,6 +67,9 @@ class Form {
   bool setCheckValue(ControlId id, int value);
   void setEnabled(ControlId id, bool enabled);
   void setLamp(Colour colour);
+  // Before the port closes under a keyed transmitter for a change of port or line settings, or for
+  // good: afterwards nothing the host sends could reach that radio in a form it knows.
+  void releaseTransmitter();
 
   // Port configuration.
   void portSelectionChanged();  // A

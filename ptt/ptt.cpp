@@ -44,6 +44,10 @@ void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
   }
 }
 
+void Form::releaseTransmitter() {
+  if (lamp_ == kLampRed) ptt(0, 0);
+}
+
 void Form::lampClicked() {
   const std::int32_t function = 0;
   const std::int32_t state = lamp_ == kLampRed ? 0 : 1;

@@ -10,7 +10,11 @@ namespace tavilo {
 
 void Form::portSelectionChanged() {
   FailureFlag flag;
-  if (flag.test(comport_.portOpen(), true)) flag.step(comport_.setPortOpen(false));
+  if (flag.test(comport_.portOpen(), true)) {
+    // The host's "RX;" will go to the new port: the radio on this one would stay on the air.
+    releaseTransmitter();
+    flag.step(comport_.setPortOpen(false));
+  }
   flag.step(comport_.setCommPort(static_cast<std::int16_t>(control(ControlId::Combo1).listIndex + 1)));
   if (const auto port = flag.read(comport_.commPort()))
     flag.step(store_.save(kApplication, kComPortKey.section, kComPortKey.key, std::to_string(*port)));
@@ -22,7 +26,11 @@ void Form::settingsTextChanged() {
   // Silent whatever fails: intermediate text while typing is saved all the same and checked on leaving.
   FailureFlag flag;
   const std::string& text = control(ControlId::Text1).text;
-  if (flag.test(comport_.portOpen(), true)) flag.step(comport_.setPortOpen(false));
+  if (flag.test(comport_.portOpen(), true)) {
+    // Under new line settings the radio may not understand the host's "RX;" any more.
+    releaseTransmitter();
+    flag.step(comport_.setPortOpen(false));
+  }
   flag.step(comport_.setSettings(text));
   flag.step(store_.save(kApplication, kSettingsKey.section, kSettingsKey.key, text));
   flag.step(comport_.setPortOpen(true));

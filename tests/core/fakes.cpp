@@ -35,6 +35,7 @@ bool FakeDevice::reconfigure(const LineSettings& settings) {
 bool FakeDevice::write(std::string_view bytes) {
   if (!isOpen || unplugged) return false;
   written += bytes;
+  log.push_back("write " + std::string(bytes));
   return true;
 }
 

@@ -19,7 +19,8 @@ namespace tavilo::test {
 
 std::string describe(const LineSettings& s);  // "9600,n,8,1"
 
-// Ports 1 to 4 exist unless removed; the log reads "open COM1 9600,n,8,1", "close", "reconfigure ...".
+// Ports 1 to 4 exist unless removed; the log reads "open COM1 9600,n,8,1", "close", "reconfigure ...",
+// "write TX;".
 class FakeDevice final : public SerialDevice {
  public:
   bool open(std::int16_t port, const LineSettings& settings) override;

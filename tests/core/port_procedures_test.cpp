@@ -1,5 +1,6 @@
 // Choosing the port and typing the line settings: what reaches the line, the store and the user.
 #include "form_fixture.h"
+#include "ptt/lamp.h"
 #include "serial/port_messages.h"
 
 namespace tavilo::test {
@@ -148,6 +149,63 @@ TEST_F(PortProceduresTest, APortThatCannotOpenOnLeavingShowsNothing) {
   form.textFocusLost();
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_EQ(comport.portOpen(), false);
+}
+
+// Changing the port or the line settings while transmitting sends the radio back to receive first:
+// the host's "RX;" would go to another port, or at settings the radio may not understand. Leaving the
+// field only reopens the same port at the settings already in force, so the transmission goes on.
+enum class Change { anotherPort, twoKeystrokes, leavingTheField };
+
+struct ChangeWhileKeyed {
+  const char* what;
+  Change change;
+  std::vector<std::string> log;
+  Colour lamp;
+};
+
+void PrintTo(const ChangeWhileKeyed& c, std::ostream* os) { *os << c.what; }
+
+class ChangesWhileTransmitting : public PortProceduresTest, public ::testing::WithParamInterface<ChangeWhileKeyed> {
+ protected:
+  void make(Change change) {
+    switch (change) {
+      case Change::anotherPort: form.portChosen(1); break;
+      case Change::twoKeystrokes: type("\b2"); break;
+      case Change::leavingTheField: form.textFocusLost(); break;
+    }
+  }
+};
+
+TEST_P(ChangesWhileTransmitting, ReleaseTheTransmitterFirstWhereTheRadioCouldBeLost) {
+  const ChangeWhileKeyed& c = GetParam();
+  host(0, 1);
+  make(c.change);
+  EXPECT_EQ(device.log, c.log);
+  EXPECT_EQ(form.lampColour(), c.lamp);
+  EXPECT_EQ(window.lamp, c.lamp);
+  EXPECT_TRUE(window.messageBoxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PortProcedures, ChangesWhileTransmitting,
+    ::testing::Values(
+        ChangeWhileKeyed{"AnotherPort", Change::anotherPort,
+                         {"write TX;", "write RX;", "close", "open COM2 9600,n,8,1"}, kLampGreen},
+        ChangeWhileKeyed{"TwoKeystrokesInTheSettings", Change::twoKeystrokes,
+                         {"write TX;", "write RX;", "close", "open COM1 9600,n,8,1", "close", "open COM1 9600,n,8,2"},
+                         kLampGreen},
+        ChangeWhileKeyed{"LeavingTheField", Change::leavingTheField,
+                         {"write TX;", "close", "open COM1 9600,n,8,1"}, kLampRed}),
+    [](const ::testing::TestParamInfo<ChangeWhileKeyed>& info) { return std::string(info.param.what); });
+
+TEST_F(PortProceduresTest, APortChangeGoesAheadWhenTheReleaseCannotBeSent) {
+  host(0, 1);
+  device.unplugged = true;
+  form.portChosen(1);
+  EXPECT_EQ(device.log, (std::vector<std::string>{"write TX;", "close", "open COM2 9600,n,8,1"}));
+  EXPECT_NE(window.toolTips[ControlId::Label3].find("\"RX;\" was not sent"), std::string::npos);
+  EXPECT_EQ(store.values["Com/ComPort"], "2");
+  EXPECT_TRUE(window.messageBoxes.empty());
 }
 
 }  // namespace

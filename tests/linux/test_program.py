@@ -272,6 +272,23 @@ class Panel(ProgramTest):
         self.radio.expect_nothing()
         self.assertEqual(app.message_boxes(), [])
 
+    def test_choosing_com2_while_transmitting_sends_the_first_radio_back_to_receive(self):
+        com2 = Radio()
+        self.addCleanup(com2.close)
+        app = self.start(ports={"COM1": self.radio.path, "COM2": com2.path})
+        app.expand()
+        self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
+        app.click(*centre(COMBO1))
+        time.sleep(0.3)
+        app.key("Down", "Return")
+        self.radio.expect(b"RX;")
+        app.wait_lamp(GREEN)
+        wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
+        # The host, still transmitting as far as it knows, ends its transmission on the new port.
+        app.send(0, 0)
+        com2.expect(b"RX;")
+        self.radio.expect_nothing()
+
 
 class SettingsField(ProgramTest):
     def test_typing_4800_key_by_key_stores_each_text_and_leaving_is_silent(self):

@@ -211,11 +211,14 @@ class Faults(ProgramTest):
         choose(app, "Down")
         wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
         choose(app, "Up")
+        # Leaving COM2 under a red lamp sends its radio to receive first.
+        com2.expect(RX)
         app.dismiss(app.wait_message_box())
         self.assertEqual(self.config.value("Com", "ComPort"), "1")
-        app.send(0, 0)
+        app.wait_lamp(GREEN)
+        app.send(0, 1)
         time.sleep(QUIET)
-        self.assertEqual(app.lamp(), RED)
+        self.assertEqual(app.lamp(), GREEN, "a request that cannot go out leaves the lamp")
 
         # The adapter is back, at another pseudo-terminal behind the same name; choosing COM1 opens it.
         back = Radio()
@@ -301,6 +304,9 @@ class LongValues(ProgramTest):
         app.click(*centre(TEXT1))
         app.key("End")
         run("xdotool", "type", "--delay", "0", "2")
+        # New line settings under a keyed transmitter: it goes back to receive first.
+        self.radio.expect(RX)
+        app.wait_lamp(GREEN)
         wait_for("the edited text in the settings file",
                  lambda: len(self.config.value("Com", "Settings") or "") != len(text), timeout=10)
         stored = self.config.value("Com", "Settings")
@@ -308,7 +314,7 @@ class LongValues(ProgramTest):
         app.key("Tab")
         app.dismiss(app.wait_message_box())
         self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
-        self.assertSendsAndShows(app, 0, 0, RX, GREEN)
+        self.assertSendsAndShows(app, 0, 1, TX, RED)
 
     def test_huge_numbers_are_unusable_values_and_long_valid_ones_are_read(self):
         com2 = Radio()
