@@ -102,6 +102,10 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
 }
 
 void Form::closing() {
+  // The program ends once, however many ways its end is announced (a close, the session ending,
+  // the display going away); a line that failed the first time is not waited on again.
+  if (closed_) return;
+  closed_ = true;
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
 }

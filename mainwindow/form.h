@@ -45,7 +45,7 @@ class Form {
   void textFocusLost();
   void command1Clicked();
   void checkClicked(ControlId id);  // Check1 or Check2: the core decides the new value
-  // The window is closing and the program ends.
+  // The window is closing and the program ends. Only the first call counts.
   void closing();
 
   const ControlState& control(ControlId id) const { return controls_[index(id)]; }
@@ -93,6 +93,7 @@ class Form {
   std::uint32_t msgId_ = 0;
   Twips frameWidth_ = 0;
   bool lastWriteFailed_ = false;
+  bool closed_ = false;
 };
 
 }  // namespace tavilo

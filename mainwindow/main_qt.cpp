@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -44,11 +45,30 @@ void closeOnSignals(QWidget& window) {
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
 }
 
+// When the X connection breaks (the X server or XWayland went away), Qt ends the process with exit()
+// from the GUI thread and the window never closes: the end is announced to the core from exit.
+tavilo::Form* g_running = nullptr;
+
+void announceEnd() {
+  if (g_running != nullptr) g_running->closing();
+}
+
+struct EndOnExit {
+  explicit EndOnExit(tavilo::Form& form) {
+    g_running = &form;
+    std::atexit(announceEnd);
+  }
+  ~EndOnExit() { g_running = nullptr; }
+  EndOnExit(const EndOnExit&) = delete;
+  EndOnExit& operator=(const EndOnExit&) = delete;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The host link is an X11 client message; on a Wayland desktop it works through XWayland.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
+  // The host link is an X11 client message, whatever the desktop prefers: on Wayland the window
+  // lives on XWayland, where the host can reach it.
+  qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("tavilo-ptt"));
   QIcon icon;
@@ -63,6 +83,7 @@ int main(int argc, char** argv) {
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
   hook.attach(form);
+  const EndOnExit endOnExit(form);
 
   closeOnSignals(window);
   form.load();

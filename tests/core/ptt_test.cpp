@@ -90,6 +90,15 @@ TEST_F(PttTest, ClosingWhileTransmittingReleasesTheTransmitterOnce) {
   EXPECT_EQ(device.written, "TX;RX;");
 }
 
+TEST_F(PttTest, OnlyTheFirstAnnouncementOfTheEndCounts) {
+  host(0, 1);
+  device.unplugged = true;
+  form.closing();  // e.g. the session ends
+  device.unplugged = false;
+  form.closing();  // and then the window closes
+  EXPECT_EQ(device.written, "TX;");
+}
+
 TEST_F(PttTest, ClosingWhileReceivingWritesAndStoresNothing) {
   host(0, 1);
   host(0, 0);

@@ -3,6 +3,7 @@
 # with very long values. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
 import itertools
 import os
+import select
 import subprocess
 import sys
 import time
@@ -15,6 +16,32 @@ from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SH
 
 def colour_of(state):
     return RED if state == 1 else GREEN
+
+
+def private_display(test):
+    """An Xvfb of the test's own, with no window manager, ended by the test; returns the process and its name."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "640x480x24"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+
+    def end():
+        if xvfb.poll() is None:
+            xvfb.kill()
+        xvfb.wait(timeout=10)
+    test.addCleanup(end)
+    number = b""
+    deadline = time.monotonic() + 10
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        if select.select([read_end], [], [], 0.1)[0]:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+    os.close(read_end)
+    if not number.strip():
+        test.fail("the private Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
 
 
 # Requests the program must ignore: other function codes, and function 0 with other states.
@@ -238,6 +265,20 @@ class Faults(ProgramTest):
         app.wait_lamp(RED)
         com2.expect_nothing()
         self.assertTrue(app.alive(), app.output())
+
+    def test_display_that_goes_away_while_transmitting_gets_the_radio_back_to_receive(self):
+        xvfb, display = private_display(self)
+        saved = os.environ["DISPLAY"]
+        os.environ["DISPLAY"] = display
+        self.addCleanup(os.environ.__setitem__, "DISPLAY", saved)
+        app = self.start(shown=False)
+        self.assertEqual(app.send(0, 1).returncode, 0)
+        self.radio.expect(TX)
+        xvfb.kill()
+        xvfb.wait(timeout=10)
+        self.radio.expect(RX)
+        app.process.wait(timeout=10)
+        self.radio.expect_nothing()
 
     def test_line_pulled_out_during_a_flood_keeps_what_arrived_in_order(self):
         app = self.start()
