@@ -81,4 +81,12 @@ ParsedLineSettings parseLineSettings(std::string_view text) {
   return s;
 }
 
+WriteTimeLimit writeTimeLimit(std::uint32_t baud) {
+  constexpr std::uint32_t kMarginMs = 250;
+  constexpr std::uint32_t kBitsPerCharacter = 11;
+  if (baud == 0) return {kMarginMs, 100};
+  // Rounded up: at 256000 baud a byte still gets a millisecond.
+  return {kMarginMs, (2 * kBitsPerCharacter * 1000 + baud - 1) / baud};
+}
+
 }  // namespace tavilo

@@ -1,6 +1,7 @@
 // The line-settings string ("9600,n,8,1") parsed once, here, for every serial back end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,5 +33,16 @@ using ParsedLineSettings = std::variant<LineSettings, LineSettingsError>;
 // Baud: one of the standard rates from 110 to 256000. Parity: n, e, o, m or s, either case.
 // Data bits: 5 to 8. Stop bits: 1, 1.5 or 2.
 ParsedLineSettings parseLineSettings(std::string_view text);
+
+// How long a write may take before it counts as failed, for every serial back end: a margin for the
+// driver and the adapter, plus two character times a byte (a start bit, 8 data bits, parity and 1
+// stop bit being 11 bits at most). Past it, whatever is still queued is dropped, so that a stalled
+// line never hands the radio a command late.
+struct WriteTimeLimit {
+  std::uint32_t marginMs;
+  std::uint32_t perByteMs;
+  std::uint32_t forBytes(std::size_t count) const { return marginMs + perByteMs * static_cast<std::uint32_t>(count); }
+};
+WriteTimeLimit writeTimeLimit(std::uint32_t baud);
 
 }  // namespace tavilo

@@ -94,7 +94,8 @@ bool SerialDeviceQt::reconfigure(const LineSettings& settings) {
 bool SerialDeviceQt::write(std::string_view bytes) {
   if (!line_.isOpen()) return false;
   const int fd = static_cast<int>(line_.handle());
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::milliseconds(writeTimeLimit(inForce_.baud).forBytes(bytes.size()));
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

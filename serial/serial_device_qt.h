@@ -10,9 +10,6 @@ namespace tavilo {
 
 class SerialDeviceQt final : public SerialDevice {
  public:
-  // How long a write may wait for the line to take its bytes before it counts as failed.
-  static constexpr int kWriteTimeoutMs = 1000;
-
   bool open(std::int16_t port, const LineSettings& settings) override;
   void close() override;
   bool supports(const LineSettings& settings) const override;

@@ -28,13 +28,13 @@ BYTE stopBitsCode(StopBits stopBits) {
 }
 
 // Write time-outs bound every write: a stalled line (flow control, a vanished adapter) returns an
-// error instead of blocking the window's thread. About two character times a byte plus a margin.
+// error instead of blocking the window's thread.
 COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
   COMMTIMEOUTS t{};
   t.ReadIntervalTimeout = MAXDWORD;  // the program never reads; a read would return at once
-  const DWORD perByte = baud == 0 ? 100 : static_cast<DWORD>((2 * 11 * 1000 + baud - 1) / baud);
-  t.WriteTotalTimeoutMultiplier = perByte;
-  t.WriteTotalTimeoutConstant = 250;
+  const WriteTimeLimit limit = writeTimeLimit(baud);
+  t.WriteTotalTimeoutMultiplier = limit.perByteMs;
+  t.WriteTotalTimeoutConstant = limit.marginMs;
   return t;
 }
 
@@ -105,8 +105,12 @@ bool Win32SerialDevice::reconfigure(const LineSettings& settings) {
 bool Win32SerialDevice::write(std::string_view bytes) {
   if (handle_ == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  if (!WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return false;
-  return written == bytes.size();
+  if (WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+      written == bytes.size())
+    return true;
+  // Whatever part is still queued must not reach the radio late.
+  PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR);
+  return false;
 }
 
 }  // namespace tavilo

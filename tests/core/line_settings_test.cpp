@@ -38,5 +38,19 @@ TEST(LineSettings, RefusedStringsNameTheField) {
   }
 }
 
+// Three bytes at 9600 baud take about 3 ms on the wire: a write gets a quarter of a second more, and
+// the slowest line still gets two character times a byte.
+TEST(LineSettings, WriteTimeLimitIsAMarginPlusTwoCharacterTimesAByte) {
+  const struct {
+    std::uint32_t baud;
+    std::uint32_t perByteMs, threeBytesMs;
+  } cases[] = {{110, 200, 850}, {9600, 3, 259}, {115200, 1, 253}, {256000, 1, 253}};
+  for (const auto& c : cases) {
+    const WriteTimeLimit limit = writeTimeLimit(c.baud);
+    EXPECT_EQ(limit.perByteMs, c.perByteMs) << c.baud;
+    EXPECT_EQ(limit.forBytes(3), c.threeBytesMs) << c.baud;
+  }
+}
+
 }  // namespace
 }  // namespace tavilo::test

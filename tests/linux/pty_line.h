@@ -55,6 +55,30 @@ class PtyLine {
     return got;
   }
 
+  // Fills the line's output queue, as a radio that reads nothing would; returns how many bytes it took.
+  std::size_t fill() {
+    ::fcntl(line_, F_SETFL, ::fcntl(line_, F_GETFL) | O_NONBLOCK);
+    const std::string chunk(4096, 'x');
+    std::size_t total = 0;
+    // The pty moves bytes on to the radio's side in the background: full is when that has stopped too.
+    for (int idle = 0; idle < 3;) {
+      std::size_t round = 0;
+      for (ssize_t n; (n = ::write(line_, chunk.data(), chunk.size())) > 0;) round += static_cast<std::size_t>(n);
+      total += round;
+      idle = round == 0 ? idle + 1 : 0;
+      ::usleep(20000);
+    }
+    return total;
+  }
+
+  // Reads and drops whatever waits at the radio's end.
+  void drain() {
+    char buffer[4096];
+    pollfd p{radio_, POLLIN, 0};
+    while (::poll(&p, 1, 100) > 0 && ::read(radio_, buffer, sizeof buffer) > 0) {
+    }
+  }
+
   speed_t speed() const {
     termios t{};
     ::tcgetattr(line_, &t);

@@ -100,9 +100,13 @@ TEST_F(SerialDeviceQtTest, VanishedDeviceFailsLaterWritesWithoutEndingTheProgram
 
 TEST_F(SerialDeviceQtTest, StalledLineFailsTheWriteInsteadOfHanging) {
   ASSERT_TRUE(device.open(1, settings));
-  // Nobody reads the radio's end: the pseudo-terminal's buffer fills and the write must give up.
-  const std::string flood(1 << 20, 'x');
-  EXPECT_FALSE(device.write(flood));
+  // Nobody reads the radio's end: once the line's queue is full the write must give up, and the
+  // line takes commands again once the radio reads.
+  ASSERT_GT(radio.fill(), 0u);
+  EXPECT_FALSE(device.write("TX;"));
+  radio.drain();
+  EXPECT_TRUE(device.write("RX;"));
+  EXPECT_EQ(radio.read(3), "RX;");
 }
 
 TEST_F(SerialDeviceQtTest, OneAndAHalfStopBitsAreRefused) {
