@@ -12,6 +12,7 @@
 #include "mainwindow/window.h"
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
+#include "settings/keys.h"
 #include "settings/settings_store.h"
 
 namespace tavilo {
@@ -71,6 +72,10 @@ class Form {
   // good: afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
 
+  // Saves a value of the store, except the one start-up is applying in place of a value it could
+  // not read: that one stays as it is, for a later start that may read it.
+  bool saveSetting(const SettingKey& key, std::string_view value);
+
   // Port configuration.
   void portSelectionChanged();  // A
   void settingsTextChanged();   // B
@@ -94,6 +99,7 @@ class Form {
   Twips frameWidth_ = 0;
   bool lastWriteFailed_ = false;
   bool closed_ = false;
+  const SettingKey* standIn_ = nullptr;  // during start-up: the key whose default stands in for its value
 };
 
 }  // namespace tavilo

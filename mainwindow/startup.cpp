@@ -14,9 +14,11 @@ void Form::load() {
   FailureFlag flag;
   // A store that cannot be read counts as an empty one: the port still opens with the defaults, or
   // "Com port error" says why not, instead of the program starting silently with no port at all.
+  // The default is applied, not saved over what could not be read (see saveSetting).
   const auto stored = [&](const SettingKey& k) {
-    return flag.read(store_.read(kApplication, k.section, k.key, k.startUpDefault))
-        .value_or(std::string(k.startUpDefault));
+    const auto value = flag.read(store_.read(kApplication, k.section, k.key, k.startUpDefault));
+    standIn_ = value ? nullptr : &k;
+    return value.value_or(std::string(k.startUpDefault));
   };
 
   // 1-2: from here on the host's messages are served.
@@ -39,6 +41,7 @@ void Form::load() {
   const auto topmost = checkBoxValue(stored(kTopKey));
   flag.step(topmost && setCheckValue(ControlId::Check2, *topmost));
   flag.step(setTopmost());
+  standIn_ = nullptr;
 
   // 9-10: the front end reports the widths of the normal state, also when the window will appear minimized.
   const auto outer = flag.read(window_.outerWidth());
@@ -53,6 +56,11 @@ void Form::load() {
     target.*edge = lamp.*edge;
     window_.setControlBox(ControlId::Label3, target);
   }
+}
+
+bool Form::saveSetting(const SettingKey& key, std::string_view value) {
+  if (&key == standIn_) return true;
+  return store_.save(kApplication, key.section, key.key, value);
 }
 
 }  // namespace tavilo

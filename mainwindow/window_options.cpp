@@ -33,11 +33,11 @@ void Form::command1Clicked() {
 }
 
 void Form::check1Changed() {
-  (void)store_.save(kApplication, kMinKey.section, kMinKey.key, std::to_string(control(ControlId::Check1).value));
+  (void)saveSetting(kMinKey, std::to_string(control(ControlId::Check1).value));
 }
 
 void Form::check2Changed() {
-  (void)store_.save(kApplication, kTopKey.section, kTopKey.key, std::to_string(control(ControlId::Check2).value));
+  (void)saveSetting(kTopKey, std::to_string(control(ControlId::Check2).value));
   (void)setTopmost();
 }
 

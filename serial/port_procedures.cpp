@@ -17,7 +17,7 @@ void Form::portSelectionChanged() {
   }
   flag.step(comport_.setCommPort(static_cast<std::int16_t>(control(ControlId::Combo1).listIndex + 1)));
   if (const auto port = flag.read(comport_.commPort()))
-    flag.step(store_.save(kApplication, kComPortKey.section, kComPortKey.key, std::to_string(*port)));
+    flag.step(saveSetting(kComPortKey, std::to_string(*port)));
   flag.step(comport_.setPortOpen(true));
   if (flag.failed()) window_.messageBox(kComPortError);
 }
@@ -32,7 +32,7 @@ void Form::settingsTextChanged() {
     flag.step(comport_.setPortOpen(false));
   }
   flag.step(comport_.setSettings(text));
-  flag.step(store_.save(kApplication, kSettingsKey.section, kSettingsKey.key, text));
+  flag.step(saveSetting(kSettingsKey, text));
   flag.step(comport_.setPortOpen(true));
 }
 

@@ -151,13 +151,30 @@ TEST_F(StartupTest, UnreadableValuesReadAsTheirDefaults) {
   EXPECT_FALSE(window.minimized);
   EXPECT_FALSE(window.topmost);
   EXPECT_TRUE(window.messageBoxes.empty());
+  EXPECT_TRUE(store.saves.empty()) << "the defaults stand in for the values, they do not replace them";
+  EXPECT_EQ(store.values["Com/Settings"], "4800,n,8,1");
 }
 
-TEST_F(StartupTest, AStoreThatCanNeitherBeReadNorWrittenStillOpensTheDefaultPortAndSaysComPortError) {
+TEST_F(StartupTest, OnlyTheValueThatCouldNotBeReadIsLeftUnsaved) {
+  store.values = {{"Com/Settings", "4800,n,8,1"}, {"Com/ComPort", "3"}};
+  store.unreadable = {"Com/ComPort"};
+  form.load();
+  EXPECT_EQ(store.saves, (std::vector<std::string>{"Com/Settings=4800,n,8,1"}));
+  EXPECT_EQ(device.log.back(), "open COM1 4800,n,8,1");
+  // What the user chooses afterwards is saved as always.
+  form.portChosen(1);
+  EXPECT_EQ(store.values["Com/ComPort"], "2");
+}
+
+TEST_F(StartupTest, AStoreThatCanNeitherBeReadNorWrittenStillOpensTheDefaultPort) {
   store.unreadable = {"Com/Settings", "Com/ComPort", "Win/Min", "Win/Top"};
   store.readOnly = true;
   form.load();
   EXPECT_EQ(comport.portOpen(), true);
+  EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1");
+  // Nothing was to be saved at start-up, so nothing failed; a port chosen later says it.
+  EXPECT_TRUE(window.messageBoxes.empty());
+  form.portChosen(1);
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kComPortError)}));
 }
 

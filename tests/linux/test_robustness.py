@@ -308,8 +308,8 @@ class Faults(ProgramTest):
         # As another user, since root reads any file.
         app = self.start(shown=False, unprivileged=True)
         # Every value reads as its default: COM1, whose [Ports] mapping is in the unreadable file too, so
-        # it is the default device, which does not open for this user; and the store cannot take the
-        # port number. Either way the user is told before the window appears.
+        # it is the default device, which does not open for this user. The user is told before the
+        # window appears.
         box = app.wait_message_box()
         self.assertIsNone(app.wm_state(), "the main window must not be shown while the box is open")
         app.dismiss(box)

@@ -273,7 +273,7 @@ def case_store_unreadable(s):
 
 
 def case_store_wrong_types(s):
-    # Values of other types read as failed reads, so as defaults; the saves put text in their place.
+    # Values of other types read as failed reads, so as defaults, which are not saved over them.
     s.reg_clear()
     for section, key, kind, data in (("Com", "Settings", "REG_BINARY", "34383030"), ("Com", "ComPort", "REG_DWORD", "2"),
                                      ("Win", "Min", "REG_DWORD", "1"), ("Win", "Top", "REG_MULTI_SZ", "1")):
@@ -285,8 +285,8 @@ def case_store_wrong_types(s):
                  ("0", "0", "0", "9600,n,8,1"), "defaults")
     s.send(0, 1)
     s.radio.expect(TX, "request on COM1")
-    expect_equal((s.reg_query("Com", "Settings"), s.reg_query("Com", "ComPort")), ("9600,n,8,1", "1"),
-                 "text in place of the other types")
+    expect_equal((s.probe("reg-get", "Com", "Settings")["type"], s.probe("reg-get", "Com", "ComPort")["type"]),
+                 ("3", "4"), "the values of other types are left as they are")
     expect_equal(s.probe("reg-get", "Win", "Min")["type"], "4", "Min keeps its type until a click")
     s.stop_program()
     s.radio.expect(RX, "closing while transmitting")
