@@ -2,6 +2,7 @@
 # The Linux program's tests: installs what is missing, builds the program as CI does (warnings as
 # errors, ASan and UBSan) in build/linux-ci, starts a private Xvfb display at 96 DPI with openbox,
 # and runs the Linux tests through ctest. Cleans up its display and window manager by process id.
+# Arguments go to ctest, e.g. scripts/test-linux.sh -R Faults (a -R of yours takes the place of ours).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core linux linux-test
@@ -28,4 +29,4 @@ export TAVILO_REQUIRE_DISPLAY=1
 # D-Bus and fontconfig keep memory until exit that LeakSanitizer would report; nothing else is excused.
 export LSAN_OPTIONS="suppressions=$root/tests/linux/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export XDG_RUNTIME_DIR="$work"
-ctest --test-dir "$build" -R '^linux_' --output-on-failure -j "$(nproc)"
+ctest --test-dir "$build" -R '^linux_' --output-on-failure -j "$(nproc)" "$@"
