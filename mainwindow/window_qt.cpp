@@ -86,9 +86,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
       w = command1_;
       break;
     case ControlKind::textField:
-      text1_ = new SettingsField(this, [this] {
-        if (form_) form_->textFocusLost();
-      });
+      text1_ = new SettingsField(this, [this] { settingsFieldLeft(); });
       text1_->setText(qs(layout.text));
       connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (form_) form_->textEdited(text.toStdString());
@@ -139,11 +137,28 @@ void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {
   });
 }
 
+void WindowQt::settingsFieldLeft() {
+  if (form_ == nullptr) return;
+  if (inSetter_ == 0) {
+    form_->textFocusLost();
+    return;
+  }
+  // The core disabled the focused field (or moved the focus otherwise) and has not finished its change:
+  // it hears of the focus loss once its call has returned, as the Windows program tells it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (form_) form_->textFocusLost();
+      },
+      Qt::QueuedConnection);
+}
+
 int WindowQt::pixels(Twips twips) const { return pixelsFromTwips(twips, logicalDpiX()); }
 
 Twips WindowQt::twips(int pixels) const { return twipsFromPixels(pixels, logicalDpiX()); }
 
 void WindowQt::setText(ControlId id, std::string_view text) {
+  const SetterScope scope(*this);
   if (id == ControlId::Command1) {
     command1_->setText(qs(text));
   } else if (id == ControlId::Text1) {
@@ -152,26 +167,34 @@ void WindowQt::setText(ControlId id, std::string_view text) {
   }
 }
 
-void WindowQt::setEnabled(ControlId id, bool enabled) { control(id)->setEnabled(enabled); }
+void WindowQt::setEnabled(ControlId id, bool enabled) {
+  const SetterScope scope(*this);
+  // Qt hands the focus of a control it disables on to the next one, which may be Text1's focus loss.
+  control(id)->setEnabled(enabled);
+}
 
 void WindowQt::setCheckValue(ControlId id, std::int16_t value) {
+  const SetterScope scope(*this);
   if (id == ControlId::Check1) check1_->setValue(value);
   if (id == ControlId::Check2) check2_->setValue(value);
 }
 
 void WindowQt::setListIndex(ControlId id, int index) {
   if (id != ControlId::Combo1) return;
+  const SetterScope scope(*this);
   const QSignalBlocker quiet(combo1_);
   combo1_->setCurrentIndex(index);
 }
 
 void WindowQt::setLampColour(Colour colour) {
+  const SetterScope scope(*this);
   shape1_->setColour(colour);
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }
 
 void WindowQt::setControlBox(ControlId id, const Box& box) {
+  const SetterScope scope(*this);
   QWidget* w = control(id);
   w->move(pixels(box.left), pixels(box.top));
   if (controlSpec(id).kind == ControlKind::label) {
@@ -181,35 +204,46 @@ void WindowQt::setControlBox(ControlId id, const Box& box) {
   }
 }
 
-void WindowQt::setToolTip(ControlId id, std::string_view text) { control(id)->setToolTip(qs(text)); }
+void WindowQt::setToolTip(ControlId id, std::string_view text) {
+  const SetterScope scope(*this);
+  control(id)->setToolTip(qs(text));
+}
 
-std::optional<int> WindowQt::frameWidthPixels() const {
-  // Off X11 (a test on the offscreen platform, say) Qt's own idea of the frame is all there is.
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return frameGeometry().width() - width();
-  const auto frame = frameExtents(*this);
-  if (!frame) return std::nullopt;
-  return static_cast<int>(std::lround((frame->left + frame->right) / devicePixelRatioF()));
+int WindowQt::frameWidthPixels() const {
+  // Asked once and kept: asking means waiting on the window manager, and the core learns the frame
+  // once, from the first widths it reads, and works out every later width with it. Converting a later
+  // width with a frame learnt since would make the window narrower than the core means.
+  if (frame_) return *frame_;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Off X11 (a test on the offscreen platform, say) Qt's own idea of the frame is all there is.
+    frame_ = frameGeometry().width() - width();
+  } else if (const auto frame = frameExtents(*this)) {
+    frame_ = static_cast<int>(std::lround((frame->left + frame->right) / devicePixelRatioF()));
+  } else {
+    // A manager that does not tell its frame, or not in time, counts as drawing none, as when there is
+    // no manager: the client area then still gets the widths the core works out.
+    frame_ = 0;
+  }
+  return *frame_;
 }
 
 std::optional<Twips> WindowQt::outerWidth() const {
   // width() is the client area of the normal state, whether the window is shown, minimized or not yet mapped.
-  const auto frame = frameWidthPixels();
-  if (!frame) return std::nullopt;
-  return twips(width() + *frame);
+  return twips(width() + frameWidthPixels());
 }
 
 std::optional<Twips> WindowQt::clientWidth() const { return twips(width()); }
 
 bool WindowQt::setOuterWidth(Twips width) {
-  const auto frame = frameWidthPixels();
-  if (!frame) return false;
-  const int client = pixels(width) - *frame;
+  const SetterScope scope(*this);
+  const int client = pixels(width) - frameWidthPixels();
   if (client <= 0) return false;
   setFixedWidth(client);
   return this->width() == client;
 }
 
 bool WindowQt::setMinimized() {
+  const SetterScope scope(*this);
   if (isVisible()) {
     showMinimized();
   } else {
@@ -233,6 +267,7 @@ bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsig
   // Only the change of stacking order is supported: position and size are this window's own business.
   if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) return false;
   if (insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost) return false;
+  const SetterScope scope(*this);
   return setAbove(*this, insertAfter == kHwndTopmost);
 }
 

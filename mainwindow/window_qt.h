@@ -48,11 +48,27 @@ class WindowQt final : public QWidget, public Window {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  // Marks a call of the core into this window: what the widgets report meanwhile was caused by the core.
+  class SetterScope {
+   public:
+    explicit SetterScope(WindowQt& window) : window_(window) { ++window_.inSetter_; }
+    SetterScope(const SetterScope&) = delete;
+    SetterScope& operator=(const SetterScope&) = delete;
+    ~SetterScope() { --window_.inSetter_; }
+
+   private:
+    WindowQt& window_;
+  };
+
   void createControl(const ControlSpec& layout);
   void addLabelAccessKey(ControlId label, std::string_view text);
-  std::optional<int> frameWidthPixels() const;
+  void settingsFieldLeft();
+  int frameWidthPixels() const;
 
   Form* form_ = nullptr;
+  int inSetter_ = 0;
+  // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
+  mutable std::optional<int> frame_;
   bool startMinimized_ = false;
   std::array<QWidget*, kControlCount> widgets_{};
   CoreCheckBox* check1_ = nullptr;

@@ -13,8 +13,10 @@
 namespace tavilo {
 namespace {
 
-// An unanswered request must not stall start-up for long; openbox answers within milliseconds.
-constexpr auto kFrameAnswerTimeout = std::chrono::milliseconds(1000);
+// The wait for the window manager's answer holds up the GUI thread, and with it the host's requests:
+// openbox answers within a millisecond, and a manager that lists the request but never answers must
+// cost no more than this.
+constexpr auto kFrameAnswerWait = std::chrono::milliseconds(50);
 
 struct FreeDeleter {
   void operator()(void* p) const { std::free(p); }
@@ -87,12 +89,12 @@ std::optional<FrameExtents> frameExtents(const QWidget& window) {
                  reinterpret_cast<const char*>(&ask));
   xcb_flush(c);
   // The answer is a property change; Qt reads the events on its own, so look at the property itself.
-  const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerTimeout;
-  while (std::chrono::steady_clock::now() < deadline) {
+  const auto deadline = std::chrono::steady_clock::now() + kFrameAnswerWait;
+  for (;;) {
     if (auto answered = read()) return answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return std::nullopt;
 }
 
 bool setAbove(const QWidget& window, bool above) {

@@ -14,8 +14,10 @@ struct FrameExtents {
 };
 
 // The frame in X11 pixels, also before the window is mapped and while it is minimized: the window
-// manager's _NET_FRAME_EXTENTS, asked for with _NET_REQUEST_FRAME_EXTENTS when it is not there yet.
-// No window manager: no frame. Empty when the window manager does not answer in time or there is no X11.
+// manager's _NET_FRAME_EXTENTS, asked for with _NET_REQUEST_FRAME_EXTENTS when it is not there yet,
+// waiting some tens of milliseconds at most for the answer. Each call asks again: call it once.
+// No window manager: no frame. Empty when there is no X11, or the window manager does not do frame
+// extents (dwm, bspwm, xmonad list EWMH without them) or does not answer in time.
 std::optional<FrameExtents> frameExtents(const QWidget& window);
 
 // Adds or removes _NET_WM_STATE_ABOVE: in the property while the window is not mapped (Qt keeps what

@@ -26,6 +26,7 @@ PROGRAM = os.environ.get("TAVILO_PTT", "tavilo-ptt")
 SENDER = os.environ.get("TAVILO_PTT_SEND", "tavilo-ptt-send")
 RADIO_SIM = os.environ.get("TAVILO_RADIO_SIM", "tavilo-radio-sim")
 BUILD_DIR = os.environ.get("TAVILO_BUILD_DIR", "")
+FAKE_WM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_wm.py")
 CAPTION = "TAVILO Kenwood PTT"
 BOX_TITLE = "TAVILO PTT"
 GREEN = (0, 255, 0)
@@ -378,6 +379,10 @@ class App:
         m = re.search(r"window state: (\w+)", xprop(self.window(), "WM_STATE"))
         return m.group(1) if m else None
 
+    def map_state(self):
+        m = re.search(r"Map State:\s+(\w+)", run("xwininfo", "-id", str(self.window())).stdout)
+        return m.group(1) if m else None
+
     def wait_shown(self, timeout=10.0):
         wait_for("the window to be managed", lambda: self.wm_state() in ("Normal", "Iconic"), timeout)
 
@@ -439,6 +444,87 @@ class App:
     def expand(self):
         self.click(*centre(COMMAND1))
         self.wait_client_width(px(TEXT1[0] + TEXT1[2]) + sum(self.frame_extents()[:2]))
+
+
+class PrivateDisplay:
+    """An Xvfb display of one test's own at 96 DPI, with no window manager; $DISPLAY names it until close()."""
+
+    def __init__(self, timeout=10.0):
+        number_out, number_in = os.pipe()
+        # Xvfb picks a display number nobody holds and writes it to the descriptor given.
+        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number_in), "-screen", "0", "1280x1024x24", "-dpi",
+                                       "96", "-nolisten", "tcp"], pass_fds=(number_in,), stdout=subprocess.DEVNULL,
+                                      stderr=subprocess.DEVNULL)
+        os.close(number_in)
+        number = b""
+        deadline = time.monotonic() + timeout
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([number_out], [], [], 0.1)
+            if ready:
+                chunk = os.read(number_out, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(number_out)
+        self._previous = os.environ.get("DISPLAY")
+        if not number.strip():
+            self.close()
+            raise AssertionError("Xvfb did not start a display of this test's own")
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
+
+    def close(self):
+        if self._previous is not None:
+            os.environ["DISPLAY"] = self._previous
+        if self._xvfb.poll() is None:
+            self._xvfb.terminate()
+            try:
+                self._xvfb.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self._xvfb.kill()
+                self._xvfb.wait(timeout=5)
+
+
+class FakeWindowManager:
+    """tests/linux/fake_wm.py on the current display: EWMH without frames, and what it saw."""
+
+    def __init__(self, *options):
+        self.process = subprocess.Popen([sys.executable, FAKE_WM, *options], stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True, bufsize=1)
+        self._lines = []
+        self._lock = threading.Lock()
+        self._reader = threading.Thread(target=self._read, name="fake-wm-reader", daemon=True)
+        self._reader.start()
+        wait_for("the fake window manager", lambda: "ready" in self.lines())
+
+    def _read(self):
+        for line in self.process.stdout:
+            with self._lock:
+                self._lines.append(line.strip())
+
+    def lines(self):
+        with self._lock:
+            return list(self._lines)
+
+    def requests(self):
+        """The windows that asked for their frame extents, one entry a request."""
+        return [line.split()[1] for line in self.lines() if line.startswith("request ")]
+
+    def answer(self, left, right, top, bottom):
+        """Gives every window that asked so far these frame extents."""
+        self.process.stdin.write(f"answer {left} {right} {top} {bottom}\n")
+        self.process.stdin.flush()
+        wait_for("the fake window manager's answer", lambda: "answered" in self.lines())
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.stdin.close()
+            try:
+                self.process.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=5)
+        self._reader.join(timeout=5)
+        self.process.stdout.close()
 
 
 class RawClientMessages:

@@ -9,8 +9,8 @@ import time
 import unittest
 
 from harness import (BUILD_DIR, RADIO_SIM, CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, SENDER,
-                     SHAPE1, TEXT1, App, Config, ProgramTest, Radio, centre, px, run, wait_for,
-                     windows_titled)
+                     SHAPE1, TEXT1, App, Config, FakeWindowManager, PrivateDisplay, ProgramTest, Radio, centre, px,
+                     run, wait_for, windows_titled, xprop)
 
 
 def expanded_client(app):
@@ -288,6 +288,59 @@ class Panel(ProgramTest):
         app.send(0, 0)
         com2.expect(b"RX;")
         self.radio.expect_nothing()
+
+
+class FramelessManagers(ProgramTest):
+    """EWMH window managers that tell no frame (dwm, bspwm, xmonad), each on a display of the test's own:
+    the frame counts as none, the widths still change, and nothing waits on the manager after start-up."""
+
+    EXPANDED_CLIENT = px(TEXT1[0] + TEXT1[2])  # with no frame, the outer width is the client width
+
+    def setUp(self):
+        # The display first, so that it goes last: the programs end on it before it ends.
+        self.display = PrivateDisplay()
+        self.addCleanup(self.display.close)
+        super().setUp()
+
+    def start_under(self, *options):
+        manager = FakeWindowManager(*options)
+        self.addCleanup(manager.close)
+        app = self.start(shown=False)  # no manager sets WM_STATE here
+        wait_for("the window to be mapped", lambda: app.map_state() == "IsViewable", timeout=10)
+        return app, manager
+
+    def assertPanelWorksAndHostIsServed(self, app, manager, asked):
+        app.wait_client_width(COMPACT_CLIENT)
+        self.assertEqual(len(manager.requests()), asked, "the frame is asked for once, at start-up")
+        app.click(*centre(COMMAND1))
+        # Right after the click: a program waiting for the manager's answer would leave this for later.
+        self.assertEqual(app.send(0, 1).stdout.strip(), "reached 1 window")
+        self.radio.expect(b"TX;")
+        app.wait_client_width(self.EXPANDED_CLIENT)
+        app.wait_lamp(RED)
+        app.click(*centre(COMMAND1))
+        self.assertSendsAndShows(app, 0, 0, b"RX;", GREEN)
+        app.wait_client_width(COMPACT_CLIENT)
+        self.assertEqual(len(manager.requests()), asked, "More and Less must not ask the manager again")
+
+    def test_manager_without_the_frame_request(self):
+        app, manager = self.start_under()
+        self.assertPanelWorksAndHostIsServed(app, manager, asked=0)
+        self.assertEqual(app.geometry()[3], CLIENT_HEIGHT)
+
+    def test_manager_that_lists_the_frame_request_and_holds_back_its_answer(self):
+        app, manager = self.start_under("--request")
+        # The host's requests are served while the manager still holds back its answer.
+        self.assertPanelWorksAndHostIsServed(app, manager, asked=1)
+        self.assertEqual(manager.requests(), [f"{app.window():#x}"])
+        # An answer that comes late changes nothing: the widths the program sets stay those it started with.
+        manager.answer(4, 4, 20, 4)
+        wait_for("the late frame extents", lambda: "= 4, 4, 20, 4" in xprop(app.window(), "_NET_FRAME_EXTENTS"))
+        app.click(*centre(COMMAND1))
+        app.wait_client_width(self.EXPANDED_CLIENT)
+        app.click(*centre(COMMAND1))
+        app.wait_client_width(COMPACT_CLIENT)
+        self.assertEqual(len(manager.requests()), 1)
 
 
 class SettingsField(ProgramTest):
