@@ -12,8 +12,11 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "config_file.h"
 #include "mainwindow/form.h"
@@ -172,6 +175,56 @@ TEST_F(WindowQtTest, LampIsTheLargestCentredCircleInItsColour) {
   QTest::mouseClick(w(ControlId::Label3), Qt::LeftButton, {}, QPoint(1, 1));
   EXPECT_EQ(radio.read(3), "TX;");
   EXPECT_EQ(colourAt(lamp->rect().center()), QColor(255, 0, 0));
+}
+
+// What the window showed when a message box came up, and the box's text.
+struct PanelAtBox {
+  QString boxText;
+  QString command1;
+  std::vector<bool> optionsEnabled;
+  int width = 0;
+};
+
+TEST_F(WindowQtTest, FocusLossCausedByClosingThePanelIsReportedAfterThePanelHasClosed) {
+  const ControlId options[] = {ControlId::Combo1, ControlId::Text1, ControlId::Check1, ControlId::Check2};
+  // The two ways the panel closes while the focus is in a field holding rejected settings.
+  const std::pair<const char*, std::function<void()>> closings[] = {
+      {"access key", [&] { key('l'); }},
+      {"the core's own handler", [&] { form->command1Clicked(); }},
+  };
+  loadAndShow();
+  for (const auto& [how, close] : closings) {
+    SCOPED_TRACE(how);
+    click(ControlId::Command1);
+    ASSERT_EQ(as<QPushButton>(ControlId::Command1)->text(), "&Less<<");
+    w(ControlId::Text1)->setFocus(Qt::MouseFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), w(ControlId::Text1));
+    as<QLineEdit>(ControlId::Text1)->selectAll();
+    QTest::keyClicks(w(ControlId::Text1), "9600,x,8,1");
+    ASSERT_EQ(form->control(ControlId::Text1).text, "9600,x,8,1");
+
+    std::vector<PanelAtBox> seen;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      PanelAtBox now{box->text(), as<QPushButton>(ControlId::Command1)->text(), {}, window->width()};
+      for (ControlId id : options) now.optionsEnabled.push_back(w(id)->isEnabled());
+      seen.push_back(now);
+      box->button(QMessageBox::Ok)->click();
+    });
+    watch.start(10);
+    close();
+    QTest::qWait(300);  // the box, if any, comes and goes meanwhile
+    watch.stop();
+
+    ASSERT_EQ(seen.size(), 1u) << "one \"Invalid comport settings\" for leaving the field once";
+    EXPECT_EQ(seen[0].boxText, "Invalid comport settings");
+    EXPECT_EQ(seen[0].command1, "&More>>");
+    EXPECT_EQ(seen[0].optionsEnabled, std::vector<bool>(std::size(options), false)) << "every option disabled";
+    EXPECT_EQ(seen[0].width, 79) << "collapsed";
+    EXPECT_NE(QApplication::focusWidget(), w(ControlId::Text1));
+  }
 }
 
 TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhile) {
