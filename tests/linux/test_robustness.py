@@ -3,7 +3,6 @@
 # with very long values. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
 import itertools
 import os
-import select
 import subprocess
 import sys
 import time
@@ -12,36 +11,10 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX, command, flood_pairs, last_state  # noqa: E402
 from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1,
-                     ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
+                     PrivateDisplay, ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
 
 def colour_of(state):
     return RED if state == 1 else GREEN
-
-
-def private_display(test):
-    """An Xvfb of the test's own, with no window manager, ended by the test; returns the process and its name."""
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "640x480x24"],
-                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-
-    def end():
-        if xvfb.poll() is None:
-            xvfb.kill()
-        xvfb.wait(timeout=10)
-    test.addCleanup(end)
-    number = b""
-    deadline = time.monotonic() + 10
-    while not number.endswith(b"\n") and time.monotonic() < deadline:
-        if select.select([read_end], [], [], 0.1)[0]:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-    os.close(read_end)
-    if not number.strip():
-        test.fail("the private Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
 
 
 # Requests the program must ignore: other function codes, and function 0 with other states.
@@ -267,15 +240,12 @@ class Faults(ProgramTest):
         self.assertTrue(app.alive(), app.output())
 
     def test_display_that_goes_away_while_transmitting_gets_the_radio_back_to_receive(self):
-        xvfb, display = private_display(self)
-        saved = os.environ["DISPLAY"]
-        os.environ["DISPLAY"] = display
-        self.addCleanup(os.environ.__setitem__, "DISPLAY", saved)
+        display = PrivateDisplay()
+        self.addCleanup(display.close)
         app = self.start(shown=False)
         self.assertEqual(app.send(0, 1).returncode, 0)
         self.radio.expect(TX)
-        xvfb.kill()
-        xvfb.wait(timeout=10)
+        display.close()  # the X server ends, and with it the program's connection
         self.radio.expect(RX)
         app.process.wait(timeout=10)
         self.radio.expect_nothing()
