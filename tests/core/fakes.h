@@ -86,7 +86,10 @@ class FakeWindow final : public Window {
   void setEnabled(ControlId id, bool enabled) override { this->enabled[id] = enabled; }
   void setCheckValue(ControlId id, std::int16_t value) override { checks[id] = value; }
   void setListIndex(ControlId, int index) override { listIndex = index; }
-  void setLampColour(Colour colour) override { lamp = colour; }
+  void setLampColour(Colour colour) override {
+    lamp = colour;
+    if (onLampColour) onLampColour();
+  }
   void setControlBox(ControlId id, const Box& box) override { boxes[id] = box; }
   void setToolTip(ControlId id, std::string_view text) override { toolTips[id] = std::string(text); }
   std::optional<Twips> outerWidth() const override;
@@ -112,6 +115,7 @@ class FakeWindow final : public Window {
   std::vector<WindowPosCall> windowPosCalls;
   std::vector<std::string> messageBoxes;
   std::function<void()> whileMessageBoxOpen;  // runs inside the modal box, as the message loop would
+  std::function<void()> onLampColour;         // runs as the lamp changes, to see what had happened by then
 };
 
 class FakeHook final : public MessageHook {

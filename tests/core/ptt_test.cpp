@@ -84,6 +84,14 @@ TEST_F(PttTest, AClosedPortIsAFailedWrite) {
   EXPECT_EQ(device.written, "");
 }
 
+TEST_F(PttTest, TheCommandIsOnTheLineBeforeTheLampChanges) {
+  std::vector<std::string> writtenWhenTheLampChanged;
+  window.onLampColour = [&] { writtenWhenTheLampChanged.push_back(device.written); };
+  host(0, 1);
+  form.lampClicked();
+  EXPECT_EQ(writtenWhenTheLampChanged, (std::vector<std::string>{"TX;", "TX;RX;"}));
+}
+
 TEST_F(PttTest, ClosingWhileTransmittingReleasesTheTransmitterOnce) {
   host(0, 1);
   form.closing();
