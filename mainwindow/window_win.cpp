@@ -199,7 +199,7 @@ void Win32Window::command(ControlId id, int code) {
       }
       break;
     case ControlId::Combo1:
-      if (code == CBN_SELCHANGE) form_->portChosen(static_cast<int>(SendMessageA(child, CB_GETCURSEL, 0, 0)));
+      listNotification(child, code);
       break;
     case ControlId::Command1:
       if (code == BN_CLICKED) form_->command1Clicked();
@@ -207,6 +207,37 @@ void Win32Window::command(ControlId id, int code) {
     case ControlId::Check1:
     case ControlId::Check2:
       if (code == BN_CLICKED) form_->checkClicked(id);
+      break;
+    default: break;
+  }
+}
+
+void Win32Window::listNotification(HWND list, int code) {
+  // Win32 reports every entry the arrow keys or the wheel pass over while the list is open; only the
+  // entry it shows once it closes is the user's choice. A change in the closed list is one at once.
+  const auto shown = [list] { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)); };
+  switch (code) {
+    case CBN_DROPDOWN:
+      listOpen_ = true;
+      indexAtOpen_ = shown();
+      break;
+    case CBN_SELCHANGE:
+      if (SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) == FALSE) form_->portChosen(shown());
+      break;
+    case CBN_SELENDCANCEL:
+      // Escape, a click outside the list, or the focus leaving: the list shows the port in force
+      // again. Wine puts the entry back for a click outside but not for Escape.
+      if (listOpen_) {
+        ++quiet_;
+        SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(indexAtOpen_), 0);
+        --quiet_;
+      }
+      break;
+    case CBN_CLOSEUP:
+      // The core ignores an entry already in force, so a CBN_SELCHANGE after this one is harmless.
+      if (!listOpen_) break;
+      listOpen_ = false;
+      form_->portChosen(shown());
       break;
     default: break;
   }
@@ -249,6 +280,7 @@ void Win32Window::setCheckValue(ControlId id, std::int16_t value) {
 void Win32Window::setListIndex(ControlId id, int index) {
   HWND child = control(id);
   if (child == nullptr) return;
+  if (listOpen_) indexAtOpen_ = index;  // what Escape goes back to
   ++quiet_;
   SendMessageA(child, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   --quiet_;

@@ -55,6 +55,7 @@ class Win32Window final : public Window {
   static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void command(ControlId id, int code);
+  void listNotification(HWND list, int code);
   void createControls(HINSTANCE instance);
   HFONT chooseFont() const;
   void addToolTip(ControlId id, std::string_view text);
@@ -83,6 +84,9 @@ class Win32Window final : public Window {
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;
   HWND lastFocus_ = nullptr;
+  // The port list between CBN_DROPDOWN and CBN_CLOSEUP, and the entry it showed when it opened.
+  bool listOpen_ = false;
+  int indexAtOpen_ = -1;
 };
 
 }  // namespace tavilo

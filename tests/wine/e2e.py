@@ -490,6 +490,95 @@ def case_missing_port(s):
     s.radio.expect(b"", "request after picking the missing port")
 
 
+def case_port_list(s):
+    # Entries that the arrow keys, the wheel or the pointer pass over in the open list are no choice:
+    # no port is closed or opened, nothing is stored, no message shows. The entry the list shows when
+    # it closes is the choice, applied once; Escape or leaving the list puts back the port in force.
+    # In the closed list each change is a choice at once. COM1 is the radio, COM2 leads nowhere.
+    opened = ("click", None)
+    table = [
+        # what, gestures that leave the list open, gestures that close it, port in force afterwards;
+        # each row starts with COM1 in force and the focus on the closed list
+        ("arrow over COM2 and past it, Escape", [opened, "Down", "Down"], ["Escape"], 1),
+        ("arrow over COM2, Return", [opened, "Down"], ["Return"], 2),
+        ("Up on the closed list", [], ["Up"], 1),
+        ("Down on the closed list", [], ["Down"], 2),
+        ("Up on the closed list", [], ["Up"], 1),
+        ("arrow down and back, Return on COM1", [opened, "Down", "Down", "Up", "Up"], ["Return"], 1),
+        ("pointer on COM2 in the list", [opened], [("pick", 1)], 2),
+        ("wheel up on the closed list", [], [("wheel", 4)], 1),
+        ("wheel down on the closed list", [], [("wheel", 5)], 2),
+        ("wheel up on the closed list", [], [("wheel", 4)], 1),
+        ("wheel down in the open list, Escape", [opened, ("wheel", 5)], ["Escape"], 1),
+        ("Alt+Down, Down, Return", ["alt+Down", "Down"], ["Return"], 2),
+        ("Up on the closed list", [], ["Up"], 1),
+        ("arrow over COM2, Tab to the next field and back", [opened, "Down"], ["Tab", "shift+Tab"], 1),
+    ]
+    s.reg_clear()
+    state = s.start_program()
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    s.click(state, box_centre(COMBO1))   # the list takes the focus and opens; Escape closes it again
+    s.keys("Escape")
+    expect_equal(s.probe("state")["focus"], "Combo1", "focus on the port list")
+
+    def point_at(point):
+        # xdotool's mousemove --sync waits long for a pointer that is already there: come from elsewhere.
+        s.hover(state, (1, 1))
+        s.hover(state, point)
+
+    def line_works(what):
+        expect_equal(s.send(0, 1), (0, "reached 1 window"), what + ": request")
+        s.radio.expect(b"TX;", what + ": the port in force stays open")
+        s.send(0, 0)
+        s.radio.expect(b"RX;", what + ": back to receive")
+
+    def do(gesture):
+        kind, arg = gesture if isinstance(gesture, tuple) else ("key", gesture)
+        if kind in ("click", "wheel"):
+            point_at(box_centre(COMBO1))
+            s.xdotool("click", "1" if kind == "click" else str(arg))
+            time.sleep(0.3)
+        elif kind == "pick":
+            x, top, width, height = rect(state, "Combo1")
+            row = int(s.probe("state")["Combo1.item_height"])
+            point_at((x + width // 2, top + height + 1 + row * arg + row // 2))
+            s.xdotool("click", "1")
+            time.sleep(0.3)
+        else:
+            s.keys(arg)
+        return arg if kind == "key" else kind
+
+    for what, while_open, closing, port in table:
+        started = time.time()
+        for gesture in while_open:
+            step = f"{what}: after {do(gesture)}"
+            expect_equal(s.probe("state")["Combo1.dropped"], "1", step + ": the list is open")
+            expect_equal(s.probe("box", "Com port error", "300")["box"], "0", step + ": no message while open")
+            expect_equal(s.reg_query("Com", "ComPort"), "1", step + ": stored port while open")
+            if gesture is not opened:
+                line_works(step)
+        for gesture in closing:
+            do(gesture)
+        current = s.probe("state")
+        expect_equal((current["Combo1.dropped"], current["Combo1.index"]), ("0", str(port - 1)),
+                     f"{what}: the list closed, showing COM{port}")
+        if port == 2:
+            found = s.probe("box", "Com port error", "5000", "dismiss")
+            expect_equal((found["box"], found["dismissed"]), ("1", "1"), f"{what}: \"Com port error\"")
+            expect_equal(s.probe("box", "Com port error", "1000")["box"], "0", f"{what}: one message only")
+            expect_equal(s.probe("state")["focus"], "Combo1", f"{what}: focus after the message")
+            expect_equal(s.reg_query("Com", "ComPort"), "2", f"{what}: stored port")
+            s.send(0, 1)
+            s.radio.expect(b"", f"{what}: request with the port closed")
+        else:
+            expect_equal(s.probe("box", "Com port error", "1000")["box"], "0", f"{what}: no message")
+            expect_equal(current["focus"], "Combo1", f"{what}: focus")
+            expect_equal(s.reg_query("Com", "ComPort"), "1", f"{what}: stored port")
+            line_works(what)
+        print(f"{what}: {time.time() - started:.1f} s")
+
+
 def case_stored_oddities(s):
     table = [
         ({("Com", "ComPort"): "a"}, {"Combo1.index": "-1"}, b"TX;"),

@@ -99,6 +99,9 @@ int state() {
     if (layout.kind == tavilo::ControlKind::dropDownList) {
       std::printf("%s.index=%lld\n%s.count=%lld\n", name, static_cast<long long>(SendMessageA(child, CB_GETCURSEL, 0, 0)),
                   name, static_cast<long long>(SendMessageA(child, CB_GETCOUNT, 0, 0)));
+      std::printf("%s.dropped=%lld\n%s.item_height=%lld\n", name,
+                  static_cast<long long>(SendMessageA(child, CB_GETDROPPEDSTATE, 0, 0)), name,
+                  static_cast<long long>(SendMessageA(child, CB_GETITEMHEIGHT, 0, 0)));
     }
   }
   return 0;

@@ -34,6 +34,7 @@ set(tavilo_wine_cases
   start_minimized
   start_on_top
   missing_port
+  port_list
   stored_oddities
 )
 # Floods, boundary values and faults (robustness.py), on the same session.
