@@ -482,7 +482,9 @@ def case_missing_port(s):
     s.send(0, 1)
     s.radio.expect(b"TX;", "request after choosing COM1")
     # Picking the missing port from the list says so too, and leaves the line closed.
+    # The radio on COM1 is transmitting: it goes back to receive before its port closes.
     s.keys("Down")
+    s.radio.expect(b"RX;", "picking COM2 while transmitting")
     found = s.probe("box", "Com port error", "5000", "dismiss")
     expect_equal((found["box"], found["main_visible"], found["dismissed"]), ("1", "1", "1"), "picking COM2")
     expect_equal(s.reg_query("Com", "ComPort"), "2", "COM2 chosen and stored")

@@ -84,12 +84,19 @@ class Session:
         return os.path.join(self.bin, name)
 
     def probe(self, *args):
-        code, out = self.wine(os.path.join(self.build, "tavilo-wine-probe.exe"), *args)
-        values = {}
-        for line in out.splitlines():
-            if "=" in line:
-                key, _, value = line.partition("=")
-                values[key.strip()] = value.rstrip("\r")
+        # Now and then Wine starts the probe and it prints nothing at all: say so, and ask once more
+        # where asking changes nothing.
+        read_only = args[0] == "state" or (args[0] == "box" and len(args) < 4)
+        for attempt in (1, 2) if read_only else (2,):
+            code, out = self.wine(os.path.join(self.build, "tavilo-wine-probe.exe"), *args)
+            values = {}
+            for line in out.splitlines():
+                if "=" in line:
+                    key, _, value = line.partition("=")
+                    values[key.strip()] = value.rstrip("\r")
+            if values or attempt == 2:
+                break
+            print(f"probe {' '.join(args)}: no answer (exit code {code}, output {out!r}); asking again")
         values["_code"] = code
         return values
 
