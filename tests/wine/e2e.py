@@ -316,6 +316,7 @@ def case_settings_field(s):
     s.click(state, box_centre(TEXT1))
     s.keys("End", "shift+Home")
     s.type_text("9600,x,8,1")
+    s.radio.expect(b"RX;", "typing while transmitting: the radio goes back to receive first")
     s.keys("Tab")
     found = s.probe("box", "Invalid comport settings", "5000", "dismiss")
     expect_equal(found["box"], "1", "\"Invalid comport settings\" after leaving the field")

@@ -232,6 +232,7 @@ def case_store_unwritable(s):
         expect_equal(s.reg_query("Win", "Top"), "1", "Top as stored")
         # Choosing a port: it opens, and the number cannot be stored: "Com port error" all the same.
         choose(s, "Down", box="COM2 is missing")
+        s.radio.expect(RX, "choosing COM2 while transmitting: the radio goes back to receive first")
         choose(s, "Up", box="the number cannot be stored")
         s.send(0, 0)
         s.radio.expect(RX, "request on the port chosen again")
@@ -247,7 +248,8 @@ def case_store_unwritable(s):
 
 def case_store_unreadable(s):
     # Values that would start minimized, on top, at 4800 baud on the missing COM2, in keys that refuse
-    # every read: each read fails, so every value is its default, and the saves go through.
+    # every read: each read fails, so every value is its default for this start, and no default is saved
+    # over the value that it stands in for.
     s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "2", ("Win", "Min"): "1", ("Win", "Top"): "1"})
     set_acl(s, WRITE_ONLY)
     try:
@@ -263,8 +265,8 @@ def case_store_unreadable(s):
         s.wait_lamp(RED, "request on COM1")
         s.stop_program()
         set_acl(s, FULL)
-        expect_equal((s.reg_query("Com", "Settings"), s.reg_query("Com", "ComPort")), ("9600,n,8,1", "1"),
-                     "what start-up stored")
+        expect_equal((s.reg_query("Com", "Settings"), s.reg_query("Com", "ComPort")), ("4800,n,8,1", "2"),
+                     "Settings and ComPort untouched")
         expect_equal((s.reg_query("Win", "Min"), s.reg_query("Win", "Top")), ("1", "1"), "Min and Top untouched")
     finally:
         s.stop_program()
@@ -321,6 +323,7 @@ def case_long_values(s):
         stored = s.probe("reg-get", "Com", "Settings")
     expect_equal((stored["length"], stored["head"], stored["tail"]), (str(LONG + 10), "9600,n,8,1111111", "1112"),
                  "a key typed at the end of the 100 KB string")
+    s.radio.expect(RX, "a key typed while transmitting: the radio goes back to receive first")
     s.keys("Tab")
     expect_equal(s.probe("box", "Invalid comport settings", "30000", "dismiss").get("dismissed"), "1",
                  "\"Invalid comport settings\" on leaving the field")
