@@ -17,6 +17,12 @@ import tty
 import sys
 import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from pty_recorder import PtyRecorder  # noqa: E402
+from window_layout import (  # noqa: E402
+    CHECK1, CHECK2, CLIENT_HEIGHT_TWIPS, COMBO1, COMMAND1, COMPACT_CLIENT_TWIPS, EXPANDED_CLIENT_TWIPS, GREEN, RED,
+    SHAPE1, TEXT1)
+
 if not os.environ.get("DISPLAY"):
     # Outside scripts/test-linux.sh there may be no display: skip, unless the suite said it made one.
     print("no DISPLAY: these tests need Xvfb with openbox (scripts/test-linux.sh starts them)", file=sys.stderr)
@@ -29,19 +35,9 @@ BUILD_DIR = os.environ.get("TAVILO_BUILD_DIR", "")
 FAKE_WM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fake_wm.py")
 CAPTION = "TAVILO Kenwood PTT"
 BOX_TITLE = "TAVILO PTT"
-GREEN = (0, 255, 0)
-RED = (255, 0, 0)
 TWIPS_PER_PIXEL = 15  # the display runs at 96 DPI
-
-# Layout boxes in twips (left, top, width, height).
-SHAPE1 = (285, 240, 615, 495)
-COMMAND1 = (105, 1080, 975, 375)
-COMBO1 = (1560, 240, 1215, 315)
-TEXT1 = (1560, 840, 2295, 285)
-CHECK1 = (1560, 1200, 1335, 255)
-CHECK2 = (3120, 1200, 615, 255)
-COMPACT_CLIENT = (2 * 105 + 975) // TWIPS_PER_PIXEL  # 79 px
-CLIENT_HEIGHT = 1605 // TWIPS_PER_PIXEL  # 107 px
+COMPACT_CLIENT = COMPACT_CLIENT_TWIPS // TWIPS_PER_PIXEL  # 79 px
+CLIENT_HEIGHT = CLIENT_HEIGHT_TWIPS // TWIPS_PER_PIXEL  # 107 px
 
 QUIET = 0.3  # how long the line must stay silent to count as "nothing more was written"
 INT32_MIN, INT32_MAX = -2**31, 2**31 - 1
@@ -165,62 +161,10 @@ class Radio:
 
     def record(self):
         """Starts reading this radio's end in a thread of its own (see Recorder)."""
-        return Recorder(self)
+        return Recorder(self.master)
 
 
-class Recorder:
-    """Reads the radio's end in a thread of its own, so that the pseudo-terminal's buffer never fills
-    however fast the program writes: a full buffer would make the program's bounded write give up, and
-    that would look like a lost command. Stop it before the radio's end is closed."""
-
-    def __init__(self, radio):
-        self._master = radio.master
-        self._got = bytearray()
-        self._lock = threading.Lock()
-        self._stopping = threading.Event()
-        self.last_byte_at = None  # time.monotonic() of the last chunk read
-        self._thread = threading.Thread(target=self._run, name="radio-recorder", daemon=True)
-        self._thread.start()
-
-    def _run(self):
-        while not self._stopping.is_set():
-            ready, _, _ = select.select([self._master], [], [], 0.02)
-            if not ready:
-                continue
-            try:
-                chunk = os.read(self._master, 65536)
-            except BlockingIOError:
-                continue
-            except OSError:  # EIO while nobody has the line open: nothing to read now
-                time.sleep(0.01)
-                continue
-            if chunk:
-                with self._lock:
-                    self._got += chunk
-                    self.last_byte_at = time.monotonic()
-
-    def stop(self):
-        self._stopping.set()
-        self._thread.join(timeout=5)
-
-    def received(self):
-        with self._lock:
-            return bytes(self._got)
-
-    def take(self):
-        """What arrived so far; the next call starts afresh."""
-        with self._lock:
-            got = bytes(self._got)
-            self._got.clear()
-            return got
-
-    def wait_bytes(self, count, timeout=5.0):
-        """Waits until at least `count` bytes have arrived; returns all of them, taken."""
-        deadline = time.monotonic() + timeout
-        while len(self.received()) < count and time.monotonic() < deadline:
-            time.sleep(0.002)
-        return self.take()
-
+class Recorder(PtyRecorder):
     def expect(self, wanted, timeout=5.0, quiet=0.0):
         """Takes exactly `wanted` once that many bytes are in, and, with `quiet`, checks that nothing
         else follows for that long."""

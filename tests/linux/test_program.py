@@ -8,14 +8,15 @@ import subprocess
 import time
 import unittest
 
-from harness import (BUILD_DIR, RADIO_SIM, CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, SENDER,
+from harness import (BUILD_DIR, RADIO_SIM, CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, COMPACT_CLIENT,
+                     EXPANDED_CLIENT_TWIPS, GREEN, QUIET, RED, SENDER,
                      SHAPE1, TEXT1, App, Config, FakeWindowManager, PrivateDisplay, ProgramTest, Radio, centre, px,
                      run, wait_for, windows_titled, xprop)
 
 
 def expanded_client(app):
     # Outer width = right edge of Text1 + 2 frame widths; the client is that less one frame width.
-    return px(TEXT1[0] + TEXT1[2]) + sum(app.frame_extents()[:2])
+    return px(EXPANDED_CLIENT_TWIPS) + sum(app.frame_extents()[:2])
 
 
 class HostMessages(ProgramTest):
@@ -294,7 +295,7 @@ class FramelessManagers(ProgramTest):
     """EWMH window managers that tell no frame (dwm, bspwm, xmonad), each on a display of the test's own:
     the frame counts as none, the widths still change, and nothing waits on the manager after start-up."""
 
-    EXPANDED_CLIENT = px(TEXT1[0] + TEXT1[2])  # with no frame, the outer width is the client width
+    EXPANDED_CLIENT = px(EXPANDED_CLIENT_TWIPS)  # with no frame, the outer width is the client width
 
     def setUp(self):
         # The display first, so that it goes last: the programs end on it before it ends.

@@ -10,6 +10,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX, command, flood_pairs, last_state  # noqa: E402
+from pty_recorder import first_difference  # noqa: E402
 from harness import (COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1,
                      PrivateDisplay, ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
 
@@ -44,10 +45,7 @@ class Flood(ProgramTest):
         time.sleep(QUIET)
         got += recorder.take()
         if got != expected:
-            at = next((i for i, (a, b) in enumerate(zip(got, expected)) if a != b), min(len(got), len(expected)))
-            near = slice(at - at % 3, at - at % 3 + 9)
-            self.fail(f"the radio received {len(got)} bytes, expected {len(expected)}; first difference at byte "
-                      f"{at}: got {got[near]!r}, expected {expected[near]!r}")
+            self.fail(first_difference(got, expected))
         print(f"\nflood: {FLOOD_COUNT} messages ({len(expected) // 3} commands) handed to X in {handed_over:.2f} s, "
               f"the last command at the radio after {arrived:.2f} s", file=sys.stderr)
         app.wait_lamp(RED)

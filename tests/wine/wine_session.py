@@ -6,9 +6,14 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 import tty
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from pty_recorder import PtyRecorder, first_difference  # noqa: E402
+from window_layout import (  # noqa: E402, F401 (the layout is the cases' to use)
+    CHECK1, CHECK2, CLIENT_HEIGHT_TWIPS, COMBO1, COMMAND1, COMPACT_CLIENT_TWIPS, EXPANDED_CLIENT_TWIPS, GREEN, RED,
+    SHAPE1, TEXT1)
 
 SKIP = 77
 DPI = 96
@@ -19,18 +24,9 @@ def px(twips, dpi=None):
     return (twips * (dpi or DPI) + 720) // 1440
 
 
-# The layout in twips, as the window is created.
-SHAPE1 = (285, 240, 615, 495)
-COMMAND1 = (105, 1080, 975, 375)
-CHECK1 = (1560, 1200, 1335, 255)
-CHECK2 = (3120, 1200, 615, 255)
-TEXT1 = (1560, 840, 2295, 285)
-COMBO1 = (1560, 240, 1215, 315)
-CLIENT_HEIGHT = px(1605)
-COMPACT_CLIENT = px(2 * 105 + 975)
-EXPANDED_CLIENT_BEFORE_FRAME = px(1560 + 2295)
-GREEN = (0, 255, 0)
-RED = (255, 0, 0)
+CLIENT_HEIGHT = px(CLIENT_HEIGHT_TWIPS)
+COMPACT_CLIENT = px(COMPACT_CLIENT_TWIPS)
+EXPANDED_CLIENT_BEFORE_FRAME = px(EXPANDED_CLIENT_TWIPS)
 
 
 class Failure(Exception):
@@ -321,60 +317,14 @@ class Radio:
         os.close(self.slave)
 
 
-class Recorder:
-    """Reads the radio's end in a thread of its own, so the line never fills however fast the program writes."""
-
-    def __init__(self, master):
-        self.master = master
-        self.data = bytearray()
-        self.last_byte_at = None
-        self.lock = threading.Lock()
-        self.running = True
-        self.thread = threading.Thread(target=self._run, daemon=True)
-        self.thread.start()
-
-    def _run(self):
-        while self.running:
-            try:
-                ready, _, _ = select.select([self.master], [], [], 0.05)
-                chunk = os.read(self.master, 65536) if ready else b""
-            except OSError:
-                break   # the line was closed under us
-            if chunk:
-                with self.lock:
-                    self.data += chunk
-                    self.last_byte_at = time.monotonic()
-
-    def received(self):
-        with self.lock:
-            return bytes(self.data)
-
-    def wait_bytes(self, count, timeout):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end and len(self.received()) < count:
-            time.sleep(0.02)
-        return self.received()
-
+class Recorder(PtyRecorder):
     def expect(self, wanted, what, timeout=30, quiet=0.6):
         """Exactly these bytes since the recording started (or since the last expect), then a quiet line."""
-        self.wait_bytes(len(wanted), timeout)
+        got = self.wait_bytes(len(wanted), timeout)
         time.sleep(quiet)
-        got = self.take()
+        got += self.take()
         if got != wanted:
-            at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
-            near = slice(at - at % 3, at - at % 3 + 9)
-            raise Failure(f"{what}: the radio received {len(got)} bytes, expected {len(wanted)}; first difference "
-                          f"at byte {at}: got {got[near]!r}, expected {wanted[near]!r}")
-
-    def take(self):
-        with self.lock:
-            got = bytes(self.data)
-            self.data.clear()
-            return got
-
-    def stop(self):
-        self.running = False
-        self.thread.join(timeout=5)
+            raise Failure(f"{what}: {first_difference(got, wanted)}")
 
 
 def box_centre(box):

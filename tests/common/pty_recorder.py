@@ -1,0 +1,68 @@
+"""The radio's end of a pseudo-terminal, read in a thread of its own, for both programs' tests."""
+import errno
+import os
+import select
+import threading
+import time
+
+
+class PtyRecorder:
+    """Reads a pseudo-terminal's master end in a thread of its own, so that the line never fills however
+    fast the program writes: a full line would make the program's bounded write give up, and that would
+    look like a lost command. Stop it before the master end is closed."""
+
+    def __init__(self, master):
+        self._master = master
+        self._got = bytearray()
+        self._lock = threading.Lock()
+        self._stopping = threading.Event()
+        self.last_byte_at = None  # time.monotonic() of the last chunk read
+        self._thread = threading.Thread(target=self._run, name="radio-recorder", daemon=True)
+        self._thread.start()
+
+    def _run(self):
+        while not self._stopping.is_set():
+            try:
+                ready, _, _ = select.select([self._master], [], [], 0.02)
+                chunk = os.read(self._master, 65536) if ready else b""
+            except BlockingIOError:
+                continue
+            except OSError as error:
+                if error.errno != errno.EIO:
+                    break  # the master end was closed under us
+                time.sleep(0.01)  # nobody has the line open just now: nothing to read
+                continue
+            if chunk:
+                with self._lock:
+                    self._got += chunk
+                    self.last_byte_at = time.monotonic()
+
+    def stop(self):
+        self._stopping.set()
+        self._thread.join(timeout=5)
+
+    def received(self):
+        with self._lock:
+            return bytes(self._got)
+
+    def take(self):
+        """What arrived so far; the next call starts afresh."""
+        with self._lock:
+            got = bytes(self._got)
+            self._got.clear()
+            return got
+
+    def wait_bytes(self, count, timeout=5.0):
+        """Waits until at least `count` bytes have arrived; returns all of them, taken."""
+        deadline = time.monotonic() + timeout
+        while len(self.received()) < count and time.monotonic() < deadline:
+            time.sleep(0.002)
+        return self.take()
+
+
+def first_difference(got, wanted):
+    """Where a long byte sequence at the radio went wrong, command-aligned, for a failure message."""
+    at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
+    near = slice(at - at % 3, at - at % 3 + 9)
+    return (f"the radio received {len(got)} bytes, expected {len(wanted)}; first difference at byte {at}: "
+            f"got {got[near]!r}, expected {wanted[near]!r}")
