@@ -20,7 +20,6 @@
 namespace tavilo {
 namespace {
 
-
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // A QLabel without a buddy shows '&' as it is, so the access key is underlined by hand.

@@ -35,9 +35,9 @@ using ParsedLineSettings = std::variant<LineSettings, LineSettingsError>;
 ParsedLineSettings parseLineSettings(std::string_view text);
 
 // How long a write may take before it counts as failed, for every serial back end: a margin for the
-// driver and the adapter, plus two character times a byte (a start bit, 8 data bits, parity and 1
-// stop bit being 11 bits at most). Past it, whatever is still queued is dropped, so that a stalled
-// line never hands the radio a command late.
+// driver and the adapter, plus 22 bit times a byte (two characters of a start bit, 8 data bits,
+// parity and a stop bit; nearly two with 2 stop bits). Past it, whatever is still queued is dropped,
+// so that a stalled line never hands the radio a command late.
 struct WriteTimeLimit {
   std::uint32_t marginMs;
   std::uint32_t perByteMs;

@@ -4,7 +4,6 @@
 // Prints how many windows it reached. Exit 0: at least one, 1: none, 2: bad arguments or input.
 #include <windows.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
