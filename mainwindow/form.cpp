@@ -26,6 +26,16 @@ void Form::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_
   if (const auto request = hostRequest(msgId_, message, wParam, lParam)) ptt(request->function, request->state);
 }
 
+bool Form::settleFocus() {
+  if (ended_) return false;
+  if (fieldLeftPending_) {
+    fieldLeftPending_ = false;
+    settingsFieldLeft();
+  }
+  // The box of leaving the field may have been open while the program was told to end.
+  return !ended_;
+}
+
 bool Form::setText1(std::string_view text) {
   ControlState& field = state(ControlId::Text1);
   if (field.text == text) return true;
@@ -36,6 +46,7 @@ bool Form::setText1(std::string_view text) {
 }
 
 void Form::textEdited(std::string_view text) {
+  if (!settleFocus()) return;
   // The field already shows what the user typed; writing it back would move the cursor.
   ControlState& field = state(ControlId::Text1);
   if (field.text == text) return;
@@ -43,7 +54,11 @@ void Form::textEdited(std::string_view text) {
   settingsTextChanged();
 }
 
-void Form::textFocusLost() { settingsFieldLeft(); }
+void Form::textFocusLost() {
+  if (!ended_) fieldLeftPending_ = true;
+}
+
+void Form::focusChangeComplete() { (void)settleFocus(); }
 
 bool Form::setListIndex(int listIndex) {
   if (listIndex < -1 || listIndex > kLastListIndex) return false;
@@ -56,6 +71,7 @@ bool Form::setListIndex(int listIndex) {
 }
 
 void Form::portChosen(int listIndex) {
+  if (!settleFocus()) return;
   // The user can only pick an entry, never clear the selection.
   if (listIndex < 0) return;
   (void)setListIndex(listIndex);
@@ -74,6 +90,7 @@ bool Form::setCheckValue(ControlId id, int value) {
 }
 
 void Form::checkClicked(ControlId id) {
+  if (!settleFocus()) return;
   if (id != ControlId::Check1 && id != ControlId::Check2) return;
   // A click checks an unchecked or greyed box and clears a checked one.
   (void)setCheckValue(id, control(id).value == 1 ? 0 : 1);
@@ -104,8 +121,9 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
 void Form::closing() {
   // The program ends once, however many ways its end is announced (a close, the session ending,
   // the display going away); a line that failed the first time is not waited on again.
-  if (closed_) return;
-  closed_ = true;
+  if (ended_) return;
+  ended_ = true;
+  fieldLeftPending_ = false;
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
 }

@@ -35,19 +35,30 @@ class Form {
   void load();
 
   // Writes the command for a request, then sets the lamp. Function 0: state 1 transmit, 0 receive.
+  // Once the end is announced, nothing more is served.
   void ptt(const std::int32_t& function, const std::int32_t& state);
   // Called by the platform hook for every message the main window receives, before passing it on.
   void windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
-  // The user's gestures, as the front end sees them.
+  // The user's gestures, as the front end sees them. Each first runs what leaving the settings field
+  // does, if the field was left and that has not run yet.
   void lampClicked();
   void portChosen(int listIndex);
   void textEdited(std::string_view text);
-  void textFocusLost();
   void command1Clicked();
   void checkClicked(ControlId id);  // Check1 or Check2: the core decides the new value
-  // The window is closing and the program ends. Only the first call counts.
+  // The settings field lost the keyboard focus, to another control of the window. What leaving it does
+  // (and the box it may show) waits until the focus change is complete: a box shown in the middle of
+  // it would swallow the click that moved the focus. Safe to call from inside a setter of the window.
+  void textFocusLost();
+  // The change of focus, and the click or key that made it, is over: leaving the field takes effect
+  // now, unless a gesture already made it.
+  void focusChangeComplete();
+  // The program ends: the window closes, the session ends, a signal or the display going away. Only
+  // the first call counts. A keyed transmitter is sent back to receive, and that is the last command:
+  // no request or gesture is served afterwards.
   void closing();
+  bool ended() const { return ended_; }
 
   const ControlState& control(ControlId id) const { return controls_[index(id)]; }
   Colour lampColour() const { return lamp_; }
@@ -68,6 +79,10 @@ class Form {
   bool setCheckValue(ControlId id, int value);
   void setEnabled(ControlId id, bool enabled);
   void setLamp(Colour colour);
+  // The request handler without the guard of the end, for the release that the end itself sends.
+  void serve(std::int32_t function, std::int32_t state);
+  // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
+  bool settleFocus();
   // Before the port closes under a keyed transmitter for a change of port or line settings, or for
   // good: afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
@@ -80,6 +95,8 @@ class Form {
   void portSelectionChanged();  // A
   void settingsTextChanged();   // B
   void settingsFieldLeft();     // C
+  // Opens the port with the modem lines the store asks for: low unless "1".
+  bool openPort();
 
   // Window options.
   void check1Changed();
@@ -98,7 +115,8 @@ class Form {
   std::uint32_t msgId_ = 0;
   Twips frameWidth_ = 0;
   bool lastWriteFailed_ = false;
-  bool closed_ = false;
+  bool ended_ = false;
+  bool fieldLeftPending_ = false;
   const SettingKey* standIn_ = nullptr;  // during start-up: the key whose default stands in for its value
 };
 

@@ -21,8 +21,14 @@ LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wP
       // The second press of a double click: the first one already made the click.
       if (self != nullptr) self->lampPressed_ = false;
       return 0;
+    case WM_CAPTURECHANGED:
+      // The press is lost (a window popped up, Alt+Tab, the system cancelled the mode): a release
+      // that reaches the lamp later is no click.
+      if (self != nullptr) self->lampPressed_ = false;
+      return 0;
     case WM_LBUTTONUP: {
-      const bool pressed = self != nullptr && self->lampPressed_;
+      // A click is a press and a release on the lamp, with the capture held between them.
+      const bool pressed = self != nullptr && self->lampPressed_ && GetCapture() == hwnd;
       if (self != nullptr) self->lampPressed_ = false;
       if (GetCapture() == hwnd) ReleaseCapture();
       RECT r;

@@ -17,32 +17,51 @@
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_endRequested = 0;
 bool g_quitRequested = false;
 
 void onSignal(int) {
+  g_endRequested = 1;
   const char byte = 1;
   (void)!::write(g_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP (a logout, a kill from a script) close the window as the user would: a
-// transmitter left keyed goes back to receive, and the serial port and its lock file are released.
-void closeOnSignals(QWidget& window) {
+// Every signal whose default is to end the process: a logout (SIGHUP), a kill from a script, a limit
+// the system enforces. Each ends the program as closing the window does. Faults (SIGSEGV and the like)
+// are left to their defaults: the program's state cannot be trusted there.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
+                                  SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT};
+
+// The end as closing the window makes it: a transmitter left keyed goes back to receive, the port and
+// its lock file are released, the event loop ends.
+void endNow(QWidget& window) {
+  g_quitRequested = true;
+  // The signal may come while start-up waits in a message box, before the event loop runs.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  window.close();
+  QCoreApplication::quit();
+}
+
+void endOnSignals(QWidget& window, tavilo::MessageHookX11& hook) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
   QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
     char byte;
     (void)!::read(g_signalPipe[0], &byte, 1);
-    g_quitRequested = true;
-    // The signal may come while start-up waits in a message box, before the event loop runs.
-    if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    window.close();
-    QCoreApplication::quit();
+    endNow(window);
   });
+  // Qt hands the notifier over only after the X events already read: with thousands of host requests
+  // queued, the end would come after all of them. The hook looks at the flag before each one.
+  hook.endWhen(g_endRequested, [&window] { endNow(window); });
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &action, nullptr);
+  // No SA_RESTART: a call blocked in the kernel returns, and the end is not held up by it.
+  action.sa_flags = 0;
+  for (int s : kEndingSignals) sigaction(s, &action, nullptr);
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) sigaction(s, &action, nullptr);
+  // A broken pipe or socket is an error of the call that met it, not the end of the program.
+  std::signal(SIGPIPE, SIG_IGN);
 }
 
 // When the X connection breaks (the X server or XWayland went away), Qt ends the process with exit()
@@ -85,7 +104,7 @@ int main(int argc, char** argv) {
   hook.attach(form);
   const EndOnExit endOnExit(form);
 
-  closeOnSignals(window);
+  endOnSignals(window, hook);
   form.load();
   if (g_quitRequested) return 0;
   window.show();

@@ -22,6 +22,7 @@ Twips Form::expandedWidth() const {
 }
 
 void Form::command1Clicked() {
+  if (!settleFocus()) return;
   // The button's text is the panel's only state.
   const bool opening = control(ControlId::Command1).text == kMoreText;
   const std::string_view text = opening ? kLessText : kMoreText;

@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
@@ -138,18 +139,38 @@ void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {
 
 void WindowQt::settingsFieldLeft() {
   if (form_ == nullptr) return;
-  if (inSetter_ == 0) {
-    form_->textFocusLost();
+  // The core notes it now and acts once the focus change, and the press or key behind it, is over.
+  form_->textFocusLost();
+  if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+    completeFocusChangeSoon();
     return;
   }
-  // The core disabled the focused field (or moved the focus otherwise) and has not finished its change:
-  // it hears of the focus loss once its call has returned, as the Windows program tells it.
+  // A press moved the focus, and a box shown before its release would swallow the click. A click
+  // that follows runs the leaving first itself; any other release completes it.
+  if (!waitingForRelease_) {
+    waitingForRelease_ = true;
+    qApp->installEventFilter(this);
+  }
+}
+
+void WindowQt::completeFocusChangeSoon() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (form_) form_->textFocusLost();
+        if (form_) form_->focusChangeComplete();
       },
       Qt::QueuedConnection);
+}
+
+bool WindowQt::eventFilter(QObject* watched, QEvent* event) {
+  if (waitingForRelease_ && event->type() == QEvent::MouseButtonRelease &&
+      QGuiApplication::mouseButtons() == Qt::NoButton) {
+    waitingForRelease_ = false;
+    qApp->removeEventFilter(this);
+    // Queued, so the release reaches its widget first: a click it makes comes before this.
+    completeFocusChangeSoon();
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 int WindowQt::pixels(Twips twips) const { return pixelsFromTwips(twips, logicalDpiX()); }
@@ -157,7 +178,6 @@ int WindowQt::pixels(Twips twips) const { return pixelsFromTwips(twips, logicalD
 Twips WindowQt::twips(int pixels) const { return twipsFromPixels(pixels, logicalDpiX()); }
 
 void WindowQt::setText(ControlId id, std::string_view text) {
-  const SetterScope scope(*this);
   if (id == ControlId::Command1) {
     command1_->setText(qs(text));
   } else if (id == ControlId::Text1) {
@@ -167,33 +187,28 @@ void WindowQt::setText(ControlId id, std::string_view text) {
 }
 
 void WindowQt::setEnabled(ControlId id, bool enabled) {
-  const SetterScope scope(*this);
   // Qt hands the focus of a control it disables on to the next one, which may be Text1's focus loss.
   control(id)->setEnabled(enabled);
 }
 
 void WindowQt::setCheckValue(ControlId id, std::int16_t value) {
-  const SetterScope scope(*this);
   if (id == ControlId::Check1) check1_->setValue(value);
   if (id == ControlId::Check2) check2_->setValue(value);
 }
 
 void WindowQt::setListIndex(ControlId id, int index) {
   if (id != ControlId::Combo1) return;
-  const SetterScope scope(*this);
   const QSignalBlocker quiet(combo1_);
   combo1_->setCurrentIndex(index);
 }
 
 void WindowQt::setLampColour(Colour colour) {
-  const SetterScope scope(*this);
   shape1_->setColour(colour);
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }
 
 void WindowQt::setControlBox(ControlId id, const Box& box) {
-  const SetterScope scope(*this);
   QWidget* w = control(id);
   w->move(pixels(box.left), pixels(box.top));
   if (controlSpec(id).kind == ControlKind::label) {
@@ -204,7 +219,6 @@ void WindowQt::setControlBox(ControlId id, const Box& box) {
 }
 
 void WindowQt::setToolTip(ControlId id, std::string_view text) {
-  const SetterScope scope(*this);
   control(id)->setToolTip(qs(text));
 }
 
@@ -234,7 +248,6 @@ std::optional<Twips> WindowQt::outerWidth() const {
 std::optional<Twips> WindowQt::clientWidth() const { return twips(width()); }
 
 bool WindowQt::setOuterWidth(Twips width) {
-  const SetterScope scope(*this);
   const int client = pixels(width) - frameWidthPixels();
   if (client <= 0) return false;
   setFixedWidth(client);
@@ -242,7 +255,6 @@ bool WindowQt::setOuterWidth(Twips width) {
 }
 
 bool WindowQt::setMinimized() {
-  const SetterScope scope(*this);
   if (isVisible()) {
     showMinimized();
   } else {
@@ -266,7 +278,6 @@ bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsig
   // Only the change of stacking order is supported: position and size are this window's own business.
   if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) return false;
   if (insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost) return false;
-  const SetterScope scope(*this);
   return setAbove(*this, insertAfter == kHwndTopmost);
 }
 

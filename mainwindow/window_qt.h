@@ -46,27 +46,17 @@ class WindowQt final : public QWidget, public Window {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Marks a call of the core into this window: what the widgets report meanwhile was caused by the core.
-  class SetterScope {
-   public:
-    explicit SetterScope(WindowQt& window) : window_(window) { ++window_.inSetter_; }
-    SetterScope(const SetterScope&) = delete;
-    SetterScope& operator=(const SetterScope&) = delete;
-    ~SetterScope() { --window_.inSetter_; }
-
-   private:
-    WindowQt& window_;
-  };
-
   void createControl(const ControlSpec& layout);
   void addLabelAccessKey(ControlId label, std::string_view text);
   void settingsFieldLeft();
+  void completeFocusChangeSoon();
   int frameWidthPixels() const;
 
   Form* form_ = nullptr;
-  int inSetter_ = 0;
+  bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;
   bool startMinimized_ = false;

@@ -94,8 +94,19 @@ bool Win32Window::labelAccessKey(char key) {
   return false;
 }
 
+bool Win32Window::buttonHeld() {
+  return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
+}
+
 bool Win32Window::preTranslate(MSG& msg) {
-  if (hwnd_ == nullptr || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  if (hwnd_ == nullptr) return false;
+  // Posted now, handled after this release has been dispatched, and the click it makes with it.
+  if (waitingForRelease_ && (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP ||
+                             msg.message == WM_MBUTTONUP || msg.message == WM_NCLBUTTONUP)) {
+    waitingForRelease_ = false;
+    PostMessageA(hwnd_, kTextFieldLeft, 0, 0);
+  }
+  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
   // A label's access key goes to the control the core names; the dialog manager would look for a
   // dialog procedure to move the focus, and this window has none.
   const bool sysChar = msg.message == WM_SYSCHAR;
@@ -158,9 +169,15 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case kTextFieldLeft:
-      if (form_ != nullptr) form_->textFocusLost();
+      // A press that moved the focus is still held: a box now would take its release and the click
+      // would be lost. A click that follows runs the leaving first itself; otherwise the release
+      // completes it (see preTranslate).
+      waitingForRelease_ = buttonHeld();
+      if (!waitingForRelease_ && form_ != nullptr) form_->focusChangeComplete();
       return 0;
     case WM_ENDSESSION:
+      // The session ends: the transmitter goes back to receive, and from here on nothing is served,
+      // whatever arrives before the system ends the process.
       if (wParam != FALSE && form_ != nullptr) form_->closing();
       return 0;
     case WM_CLOSE:
@@ -179,14 +196,14 @@ void Win32Window::command(ControlId id, int code) {
   if (form_ == nullptr) return;
   HWND child = control(id);
   if (id == ControlId::Text1 && code == EN_KILLFOCUS) {
-    // Leaving the field counts only when the focus moves to another control of this window, not
-    // when the user switches to another program; a change of ours is reported once it is done.
-    if (quiet_ > 0) {
-      PostMessageA(hwnd_, kTextFieldLeft, 0, 0);
-      return;
-    }
+    // Leaving the field counts only when the focus moves to another control of this window (or a
+    // change of ours moves it), not when the user switches to another program. Nothing may be shown
+    // inside EN_KILLFOCUS: the core notes it, and acts once the focus change is over.
     HWND focus = GetFocus();
-    if (focus != nullptr && IsChild(hwnd_, focus)) form_->textFocusLost();
+    if (quiet_ > 0 || (focus != nullptr && IsChild(hwnd_, focus))) {
+      form_->textFocusLost();
+      PostMessageA(hwnd_, kTextFieldLeft, 0, 0);
+    }
     return;
   }
   if (quiet_ > 0) return;

@@ -63,6 +63,7 @@ class Win32Window final : public Window {
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
   HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+  static bool buttonHeld();
   static Win32Window* of(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
   int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }
@@ -84,6 +85,7 @@ class Win32Window final : public Window {
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;
   HWND lastFocus_ = nullptr;
+  bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   // The port list between CBN_DROPDOWN and CBN_CLOSEUP, and the entry it showed when it opened.
   bool listOpen_ = false;
   int indexAtOpen_ = -1;

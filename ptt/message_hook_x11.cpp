@@ -44,6 +44,7 @@ bool MessageHookX11::nativeEventFilter(const QByteArray& eventType, void* messag
   if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
   const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
   if (client->window != hooked_ || client->format != 32) return false;
+  if (endFlag_ != nullptr && *endFlag_ != 0 && end_ && !form_->ended()) end_();
   // The host sends signed 32-bit values; the wire carries them as unsigned.
   form_->windowMessage(client->type, static_cast<std::int32_t>(client->data.data32[0]),
                        static_cast<std::int32_t>(client->data.data32[1]));

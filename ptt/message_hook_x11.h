@@ -4,6 +4,8 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QWidget>
+#include <csignal>
+#include <functional>
 
 #include "mainwindow/form.h"
 #include "ptt/message_hook.h"
@@ -15,6 +17,12 @@ class MessageHookX11 final : public MessageHook, public QAbstractNativeEventFilt
   explicit MessageHookX11(QWidget& window) : window_(window) {}
   ~MessageHookX11() override;
   void attach(Form& form) { form_ = &form; }
+  // Before each host message: once `flag` is set (by a signal handler), `end` runs first, and the
+  // message meets an ended program.
+  void endWhen(const volatile std::sig_atomic_t& flag, std::function<void()> end) {
+    endFlag_ = &flag;
+    end_ = std::move(end);
+  }
 
   std::optional<std::uint32_t> registerMessage(std::string_view name) override;
   bool hookWindow() override;
@@ -24,6 +32,8 @@ class MessageHookX11 final : public MessageHook, public QAbstractNativeEventFilt
  private:
   QWidget& window_;
   Form* form_ = nullptr;
+  const volatile std::sig_atomic_t* endFlag_ = nullptr;
+  std::function<void()> end_;
   std::uintptr_t hooked_ = 0;  // the X11 id of the hooked window; 0 before the hook
 };
 

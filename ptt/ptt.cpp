@@ -20,6 +20,11 @@ std::string unsentNote(std::string_view command) {
 }  // namespace
 
 void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
+  if (ended_) return;
+  serve(function, state);
+}
+
+void Form::serve(std::int32_t function, std::int32_t state) {
   if (function != 0) return;
   std::string_view command;
   Colour colour = 0;
@@ -32,23 +37,32 @@ void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
   } else {
     return;
   }
-  if (!comport_.setOutput(command)) {
+  const bool sent = comport_.setOutput(command);
+  // The lamp shows what the radio was last told in full. A write that failed part-way leaves that as
+  // it was, except that the ';' closing an earlier fragment can complete the command it came from.
+  const std::string_view told = comport_.lastWholeCommand();
+  if (sent) {
+    setLamp(colour);
+  } else if (told == kTransmitCommand) {
+    setLamp(kLampRed);
+  } else if (told == kReceiveCommand) {
+    setLamp(kLampGreen);
+  }
+  if (!sent) {
     window_.setToolTip(ControlId::Label3, unsentNote(command));
     lastWriteFailed_ = true;
-    return;
-  }
-  setLamp(colour);
-  if (lastWriteFailed_) {
+  } else if (lastWriteFailed_) {
     window_.setToolTip(ControlId::Label3, kLampToolTip);
     lastWriteFailed_ = false;
   }
 }
 
 void Form::releaseTransmitter() {
-  if (lamp_ == kLampRed) ptt(0, 0);
+  if (lamp_ == kLampRed) serve(0, 0);
 }
 
 void Form::lampClicked() {
+  if (!settleFocus()) return;
   const std::int32_t function = 0;
   const std::int32_t state = lamp_ == kLampRed ? 0 : 1;
   ptt(function, state);

@@ -1,4 +1,4 @@
-// The serial control `comport` as the program's procedures see it: four properties, each of which can fail.
+// The serial control `comport` as the program's procedures see it: its properties, each of which can fail.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,15 @@ class Comport {
   virtual std::optional<std::int16_t> commPort() const = 0;
   [[nodiscard]] virtual bool setCommPort(std::int16_t port) = 0;
   [[nodiscard]] virtual bool setSettings(std::string_view settings) = 0;
+  // Raise DTR or RTS while the port is open; both are low unless enabled. Only while closed, like the
+  // port number: they take effect at the next open.
+  [[nodiscard]] virtual bool setDtrEnable(bool enable) = 0;
+  [[nodiscard]] virtual bool setRtsEnable(bool enable) = 0;
+  // True when every byte of the text went onto the line.
   [[nodiscard]] virtual bool setOutput(std::string_view text) = 0;
+  // The last command (text ending in ';') the line carried whole, so the radio has it in full;
+  // empty before the first.
+  virtual std::string_view lastWholeCommand() const = 0;
 };
 
 }  // namespace tavilo

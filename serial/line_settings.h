@@ -36,8 +36,8 @@ ParsedLineSettings parseLineSettings(std::string_view text);
 
 // How long a write may take before it counts as failed, for every serial back end: a margin for the
 // driver and the adapter, plus 22 bit times a byte (two characters of a start bit, 8 data bits,
-// parity and a stop bit; nearly two with 2 stop bits). Past it, whatever is still queued is dropped,
-// so that a stalled line never hands the radio a command late.
+// parity and a stop bit; nearly two with 2 stop bits). Past it the write gives up: what went out stays
+// queued in order, so the radio never sees a command torn out of the middle of what it was sent.
 struct WriteTimeLimit {
   std::uint32_t marginMs;
   std::uint32_t perByteMs;

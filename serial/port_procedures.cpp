@@ -5,6 +5,7 @@
 #include "serial/failure_flag.h"
 #include "serial/port_messages.h"
 #include "settings/keys.h"
+#include "settings/stored_values.h"
 
 namespace tavilo {
 
@@ -18,7 +19,7 @@ void Form::portSelectionChanged() {
   flag.step(comport_.setCommPort(static_cast<std::int16_t>(control(ControlId::Combo1).listIndex + 1)));
   if (const auto port = flag.read(comport_.commPort()))
     flag.step(saveSetting(kComPortKey, std::to_string(*port)));
-  flag.step(comport_.setPortOpen(true));
+  flag.step(openPort());
   if (flag.failed()) window_.messageBox(kComPortError);
 }
 
@@ -33,7 +34,7 @@ void Form::settingsTextChanged() {
   }
   flag.step(comport_.setSettings(text));
   flag.step(saveSetting(kSettingsKey, text));
-  flag.step(comport_.setPortOpen(true));
+  flag.step(openPort());
 }
 
 void Form::settingsFieldLeft() {
@@ -42,8 +43,21 @@ void Form::settingsFieldLeft() {
   if (const auto stored =
           flag.read(store_.read(kApplication, kSettingsKey.section, kSettingsKey.key, kSettingsDefaultOnLeave)))
     flag.step(comport_.setSettings(*stored));
+  // The port is open again before the box is shown: the host's requests, served while the box waits,
+  // must reach the radio. A failure here shows nothing and does not count for the box.
+  const std::optional<bool> open = comport_.portOpen();
+  if (!open || !*open) (void)openPort();
   if (flag.failed()) window_.messageBox(kInvalidComportSettings);
-  if (flag.test(comport_.portOpen(), false)) (void)comport_.setPortOpen(true);
+}
+
+bool Form::openPort() {
+  // Read at every open, so a value changed in the store applies at the next change of port or settings.
+  const auto raised = [&](const SettingKey& k) {
+    return raisesLine(store_.read(kApplication, k.section, k.key, k.startUpDefault));
+  };
+  (void)comport_.setDtrEnable(raised(kDtrKey));
+  (void)comport_.setRtsEnable(raised(kRtsKey));
+  return comport_.setPortOpen(true);
 }
 
 }  // namespace tavilo

@@ -1,12 +1,21 @@
 // The platform's serial line, as the core's serial control drives it. One implementation per platform.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "serial/line_settings.h"
 
 namespace tavilo {
+
+// The two modem control lines a program drives. Many radios and interfaces key the transmitter on
+// one of them, so both stay low unless the user asked for one to be raised.
+struct ModemLines {
+  bool dtr = false;
+  bool rts = false;
+  friend bool operator==(const ModemLines&, const ModemLines&) = default;
+};
 
 class SerialDevice {
  public:
@@ -15,19 +24,23 @@ class SerialDevice {
   SerialDevice& operator=(const SerialDevice&) = delete;
   virtual ~SerialDevice() = default;
 
-  // Opens COM<port> (1 is COM1) with these settings. False when the port does not exist, is in use
-  // by another program, or refuses the settings; the device is then closed.
-  virtual bool open(std::int16_t port, const LineSettings& settings) = 0;
-  // Never fails; closing a closed device does nothing.
-  virtual void close() = 0;
+  // Opens COM<port> (1 is COM1) with these settings, no handshaking, and DTR and RTS as given from the
+  // moment it is open. False when the port does not exist, is in use by another program, or refuses
+  // the settings; the device is then closed. A device without modem lines (a pseudo-terminal) opens.
+  virtual bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) = 0;
+  // Never fails; closing a closed device does nothing. Bytes still queued get a bounded time to leave;
+  // false when some had to be dropped, so the radio may have seen only part of a command.
+  virtual bool close() = 0;
   // Whether this platform can drive a line with these settings at all (e.g. 1.5 stop bits).
   // Asked before settings are taken, open or not, so a refusal leaves the settings in force.
   virtual bool supports(const LineSettings& settings) const = 0;
-  // Applies new settings to the open line. False leaves the line as it was.
+  // Applies new settings to the open line, keeping the modem lines. False leaves the line as it was.
   virtual bool reconfigure(const LineSettings& settings) = 0;
-  // Writes every byte or reports failure: bounded in time, so a stalled or vanished line cannot
-  // hang the window. Called only while open. This is the latency-critical path: no allocation.
-  virtual bool write(std::string_view bytes) = 0;
+  // Puts the bytes on the line in order, bounded in time so that a stalled or vanished line cannot
+  // hang the window, and returns how many the line took: all of them, or those before it stalled or
+  // failed. What the line took stays queued for the radio; nothing is taken back. Called only while
+  // open. This is the latency-critical path: no allocation.
+  virtual std::size_t write(std::string_view bytes) = 0;
 };
 
 }  // namespace tavilo

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,6 +37,34 @@ QSerialPort::StopBits toQt(StopBits s) {
   return QSerialPort::OneStop;
 }
 
+// Sets DTR and RTS as asked. A device without modem lines (a pseudo-terminal) has nothing that could
+// key a radio, and counts as done.
+bool setModemLines(int fd, ModemLines lines) {
+  const int low = (lines.dtr ? 0 : TIOCM_DTR) | (lines.rts ? 0 : TIOCM_RTS);
+  const int high = (lines.dtr ? TIOCM_DTR : 0) | (lines.rts ? TIOCM_RTS : 0);
+  bool done = true;
+  for (const auto& [request, mask] : {std::pair{TIOCMBIC, low}, std::pair{TIOCMBIS, high}}) {
+    if (mask != 0 && ::ioctl(fd, request, &mask) != 0 && errno != ENOTTY && errno != EINVAL) done = false;
+  }
+  return done;
+}
+
+// Waits, within the time a command's bytes may take, for what is queued to leave; false when some is
+// still queued. A pseudo-terminal reports nothing queued: what was written is already the radio's. A
+// device that went away holds nothing that could still reach the radio.
+bool waitForQueueToLeave(int fd, std::uint32_t baud) {
+  constexpr std::size_t kCommandBytes = 3;
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(writeTimeLimit(baud).forBytes(kCommandBytes));
+  for (;;) {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return true;
+    if (queued == 0) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::usleep(1000);
+  }
+}
+
 }  // namespace
 
 QString SerialDeviceQt::devicePath(std::int16_t port) {
@@ -47,26 +76,40 @@ QString SerialDeviceQt::devicePath(std::int16_t port) {
   return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 
-bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings) {
-  close();
+bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
+  (void)close();
   const QString path = devicePath(port);
   if (path.isEmpty() || !supports(settings)) return false;
   line_.setPortName(path);
+  if (!line_.open(QIODevice::WriteOnly)) return false;
+  const int fd = static_cast<int>(line_.handle());
+  // First of all: the kernel raises DTR and RTS when it opens a serial device, and an interface that
+  // keys the radio on one of them is transmitting from that moment until they are low again.
   // QSerialPort takes a lock file and TIOCEXCL; TIOCEXCL does not stop root, and programs that use
   // neither (pyserial's exclusive mode uses flock) would still share the line, so take flock too.
-  if (!line_.open(QIODevice::WriteOnly)) return false;
-  if (::flock(static_cast<int>(line_.handle()), LOCK_EX | LOCK_NB) != 0 || !apply(settings) ||
+  if (!setModemLines(fd, lines) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !apply(settings) ||
       !line_.setFlowControl(QSerialPort::NoFlowControl)) {
-    close();
+    (void)close();
     return false;
   }
   inForce_ = settings;
   return true;
 }
 
-void SerialDeviceQt::close() {
-  if (line_.isOpen()) line_.close();
+bool SerialDeviceQt::close() {
+  bool kept = true;
+  if (line_.isOpen()) {
+    // The kernel would hold the close for up to 30 s while a stalled line drains: give the last command
+    // its time, then drop the rest.
+    const int fd = static_cast<int>(line_.handle());
+    if (!waitForQueueToLeave(fd, inForce_.baud)) {
+      ::tcflush(fd, TCOFLUSH);
+      kept = false;
+    }
+    line_.close();
+  }
   line_.clearError();
+  return kept;
 }
 
 bool SerialDeviceQt::supports(const LineSettings& settings) const {
@@ -91,8 +134,8 @@ bool SerialDeviceQt::reconfigure(const LineSettings& settings) {
   return false;
 }
 
-bool SerialDeviceQt::write(std::string_view bytes) {
-  if (!line_.isOpen()) return false;
+std::size_t SerialDeviceQt::write(std::string_view bytes) {
+  if (!line_.isOpen()) return 0;
   const int fd = static_cast<int>(line_.handle());
   const auto deadline = std::chrono::steady_clock::now() +
                         std::chrono::milliseconds(writeTimeLimit(inForce_.baud).forBytes(bytes.size()));
@@ -104,16 +147,14 @@ bool SerialDeviceQt::write(std::string_view bytes) {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;  // EIO: the device went away
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return done;  // EIO: the device went away
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd p{fd, POLLOUT, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 || (p.revents & (POLLERR | POLLHUP))) {
-      // Whatever part is still queued must not reach the radio late.
-      ::tcflush(fd, TCOFLUSH);
-      return false;
-    }
+    // Out of time: what went out stays queued, in order; the core closes a command that was cut.
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0 || (p.revents & (POLLERR | POLLHUP)))
+      return done;
   }
-  return true;
+  return done;
 }
 
 }  // namespace tavilo

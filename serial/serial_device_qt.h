@@ -10,11 +10,11 @@ namespace tavilo {
 
 class SerialDeviceQt final : public SerialDevice {
  public:
-  bool open(std::int16_t port, const LineSettings& settings) override;
-  void close() override;
+  bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
+  bool close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
-  bool write(std::string_view bytes) override;
+  std::size_t write(std::string_view bytes) override;
 
   // COM<port>: the settings file's [Ports] COM<port>=PATH when present, else /dev/ttyS<port-1>.
   static QString devicePath(std::int16_t port);

@@ -2,6 +2,7 @@
 // will not take a line configuration is not a serial port we can use.
 #include "serial/serial_device_win.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tavilo {
@@ -40,6 +41,30 @@ COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
 
 }  // namespace
 
+DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines) {
+  DCB dcb = current;
+  dcb.DCBlength = sizeof dcb;
+  dcb.BaudRate = s.baud;
+  dcb.ByteSize = s.dataBits;
+  dcb.Parity = parityCode(s.parity);
+  dcb.StopBits = stopBitsCode(s.stopBits);
+  dcb.fBinary = TRUE;
+  dcb.fParity = s.parity == Parity::none ? FALSE : TRUE;
+  // No handshaking: the radio's CAT line takes the three bytes as they come. DTR and RTS are held low
+  // unless the user raised them: many interfaces key the transmitter on either line.
+  dcb.fOutxCtsFlow = FALSE;
+  dcb.fOutxDsrFlow = FALSE;
+  dcb.fDtrControl = lines.dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = lines.rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+  dcb.fDsrSensitivity = FALSE;
+  dcb.fOutX = FALSE;
+  dcb.fInX = FALSE;
+  dcb.fErrorChar = FALSE;
+  dcb.fNull = FALSE;
+  dcb.fAbortOnError = FALSE;
+  return dcb;
+}
+
 bool Win32SerialDevice::supports(const LineSettings& s) const {
   // What a DCB cannot express: the UART has no 1.5 stop bits beside 6 to 8 data bits, and no
   // 2 stop bits beside 5.
@@ -49,50 +74,40 @@ bool Win32SerialDevice::supports(const LineSettings& s) const {
   return true;
 }
 
-bool Win32SerialDevice::open(std::int16_t port, const LineSettings& settings) {
-  close();
+bool Win32SerialDevice::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
+  (void)close();
   if (port < 1 || !supports(settings)) return false;
   // The \\.\ prefix reaches COM10 and above too, which the plain name does not.
   char name[16];
   std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(port));
   handle_ = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (handle_ == INVALID_HANDLE_VALUE) return false;
+  lines_ = lines;
+  // First of all, before the line is set up: a driver may raise a line on open, and an interface that
+  // keys on it would be transmitting. A device without modem lines refuses; the DCB below decides.
+  if (!lines.dtr) EscapeCommFunction(handle_, CLRDTR);
+  if (!lines.rts) EscapeCommFunction(handle_, CLRRTS);
   COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
   if (!configure(settings) || !SetCommTimeouts(handle_, &timeouts)) {
-    close();
+    (void)close();
     return false;
   }
   return true;
 }
 
-void Win32SerialDevice::close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return;
+bool Win32SerialDevice::close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return true;
+  // Writes are synchronous and nothing is purged: closing takes back nothing that was written.
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
+  return true;
 }
 
 bool Win32SerialDevice::configure(const LineSettings& s) {
-  DCB dcb{};
-  dcb.DCBlength = sizeof dcb;
-  if (!GetCommState(handle_, &dcb)) return false;
-  dcb.BaudRate = s.baud;
-  dcb.ByteSize = s.dataBits;
-  dcb.Parity = parityCode(s.parity);
-  dcb.StopBits = stopBitsCode(s.stopBits);
-  dcb.fBinary = TRUE;
-  dcb.fParity = s.parity == Parity::none ? FALSE : TRUE;
-  // No handshaking: the radio's CAT line takes the three bytes as they come. DTR and RTS are raised
-  // because many interfaces take their power or their PTT sense from them idle-high.
-  dcb.fOutxCtsFlow = FALSE;
-  dcb.fOutxDsrFlow = FALSE;
-  dcb.fDtrControl = DTR_CONTROL_ENABLE;
-  dcb.fRtsControl = RTS_CONTROL_ENABLE;
-  dcb.fDsrSensitivity = FALSE;
-  dcb.fOutX = FALSE;
-  dcb.fInX = FALSE;
-  dcb.fErrorChar = FALSE;
-  dcb.fNull = FALSE;
-  dcb.fAbortOnError = FALSE;
+  DCB current{};
+  current.DCBlength = sizeof current;
+  if (!GetCommState(handle_, &current)) return false;
+  DCB dcb = lineControlBlock(current, s, lines_);
   return SetCommState(handle_, &dcb) != 0;
 }
 
@@ -102,15 +117,13 @@ bool Win32SerialDevice::reconfigure(const LineSettings& settings) {
   return configure(settings) && SetCommTimeouts(handle_, &timeouts);
 }
 
-bool Win32SerialDevice::write(std::string_view bytes) {
-  if (handle_ == INVALID_HANDLE_VALUE) return false;
+std::size_t Win32SerialDevice::write(std::string_view bytes) {
+  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  // A write that runs into its time-out reports how much went out. Nothing is purged: what went out
+  // stays in order, and the core closes a command that was cut before it sends the next one.
   DWORD written = 0;
-  if (WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-      written == bytes.size())
-    return true;
-  // Whatever part is still queued must not reach the radio late.
-  PurgeComm(handle_, PURGE_TXABORT | PURGE_TXCLEAR);
-  return false;
+  (void)WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return std::min<std::size_t>(written, bytes.size());
 }
 
 }  // namespace tavilo

@@ -7,20 +7,26 @@
 
 namespace tavilo {
 
+// The device control block the line is driven with: these settings, no handshaking of any kind, and
+// DTR and RTS held as given (disabled, that is low, unless raised). What `current` holds beyond that
+// (the driver's own fields) is kept.
+DCB lineControlBlock(const DCB& current, const LineSettings& settings, ModemLines lines);
+
 class Win32SerialDevice final : public SerialDevice {
  public:
   Win32SerialDevice() = default;
-  ~Win32SerialDevice() override { close(); }
+  ~Win32SerialDevice() override { (void)close(); }
 
-  bool open(std::int16_t port, const LineSettings& settings) override;
-  void close() override;
+  bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
+  bool close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
-  bool write(std::string_view bytes) override;
+  std::size_t write(std::string_view bytes) override;
 
  private:
   bool configure(const LineSettings& settings);
   HANDLE handle_ = INVALID_HANDLE_VALUE;
+  ModemLines lines_;
 };
 
 }  // namespace tavilo

@@ -1,4 +1,4 @@
-// Everything the program stores: application "VELM", four keys, their defaults.
+// Everything the program stores: application "VELM", its keys and their defaults.
 #pragma once
 
 #include <string_view>
@@ -17,6 +17,10 @@ inline constexpr SettingKey kSettingsKey = {"Com", "Settings", "9600,n,8,1"};
 inline constexpr SettingKey kComPortKey = {"Com", "ComPort", "1"};
 inline constexpr SettingKey kMinKey = {"Win", "Min", "0"};
 inline constexpr SettingKey kTopKey = {"Win", "Top", "0"};
+// Beyond the four the window's controls keep: whether DTR or RTS is raised while the port is open.
+// The program only reads them; the user sets "1" by hand for an interface that needs the line high.
+inline constexpr SettingKey kDtrKey = {"Com", "DTR", "0"};
+inline constexpr SettingKey kRtsKey = {"Com", "RTS", "0"};
 
 // When the settings field is left, an absent "Settings" reads as nothing at all.
 inline constexpr std::string_view kSettingsDefaultOnLeave = "";

@@ -74,4 +74,6 @@ std::optional<std::int16_t> checkBoxValue(std::string_view stored) {
   return roundToInt16(*number);
 }
 
+bool raisesLine(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
+
 }  // namespace tavilo

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tavilo {
@@ -20,5 +21,9 @@ std::optional<std::int16_t> portListPosition(std::string_view stored);
 
 // "Min" and "Top": the number, rounded.
 std::optional<std::int16_t> checkBoxValue(std::string_view stored);
+
+// "DTR" and "RTS": exactly "1" raises the line; anything else, and a value that cannot be read,
+// keeps it low, where no interface keys the transmitter by surprise.
+bool raisesLine(const std::optional<std::string>& stored);
 
 }  // namespace tavilo

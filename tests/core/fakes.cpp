@@ -10,17 +10,21 @@ std::string describe(const LineSettings& s) {
          "," + kStop[static_cast<int>(s.stopBits)];
 }
 
-bool FakeDevice::open(std::int16_t port, const LineSettings& settings) {
-  log.push_back("open COM" + std::to_string(port) + " " + describe(settings));
+bool FakeDevice::open(std::int16_t port, const LineSettings& settings, ModemLines modemLines) {
+  log.push_back("open COM" + std::to_string(port) + " " + describe(settings) + (modemLines.dtr ? " DTR" : "") +
+                (modemLines.rts ? " RTS" : ""));
   if (isOpen || !existing.contains(port)) return false;
   isOpen = true;
   openPort = port;
+  lines = modemLines;
   return true;
 }
 
-void FakeDevice::close() {
+bool FakeDevice::close() {
   log.push_back("close");
+  const bool dropped = isOpen && dropsOnClose;
   isOpen = false;
+  return !dropped;
 }
 
 bool FakeDevice::supports(const LineSettings& settings) const {
@@ -32,11 +36,16 @@ bool FakeDevice::reconfigure(const LineSettings& settings) {
   return isOpen;
 }
 
-bool FakeDevice::write(std::string_view bytes) {
-  if (!isOpen || unplugged) return false;
+std::size_t FakeDevice::write(std::string_view bytes) {
+  if (!isOpen || unplugged) return 0;
+  if (!takes.empty()) {
+    bytes = bytes.substr(0, takes.front());
+    takes.erase(takes.begin());
+  }
+  if (bytes.empty()) return 0;
   written += bytes;
   log.push_back("write " + std::string(bytes));
-  return true;
+  return bytes.size();
 }
 
 std::optional<bool> FaultyComport::portOpen() const {
@@ -53,7 +62,10 @@ std::optional<std::int16_t> FaultyComport::commPort() const {
 }
 bool FaultyComport::setCommPort(std::int16_t port) { return !failCommPortSet && inner_.setCommPort(port); }
 bool FaultyComport::setSettings(std::string_view settings) { return inner_.setSettings(settings); }
+bool FaultyComport::setDtrEnable(bool enable) { return inner_.setDtrEnable(enable); }
+bool FaultyComport::setRtsEnable(bool enable) { return inner_.setRtsEnable(enable); }
 bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(text); }
+std::string_view FaultyComport::lastWholeCommand() const { return inner_.lastWholeCommand(); }
 
 std::optional<std::string> FakeStore::read(std::string_view application, std::string_view section,
                                            std::string_view key, std::string_view fallback) {

@@ -19,20 +19,24 @@ namespace tavilo::test {
 
 std::string describe(const LineSettings& s);  // "9600,n,8,1"
 
-// Ports 1 to 4 exist unless removed; the log reads "open COM1 9600,n,8,1", "close", "reconfigure ...",
-// "write TX;".
+// Ports 1 to 4 exist unless removed; the log reads "open COM1 9600,n,8,1" (with " DTR", " RTS" for a
+// raised line), "close", "reconfigure ...", "write TX;" (only the bytes the line took).
 class FakeDevice final : public SerialDevice {
  public:
-  bool open(std::int16_t port, const LineSettings& settings) override;
-  void close() override;
+  bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
+  bool close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
-  bool write(std::string_view bytes) override;
+  std::size_t write(std::string_view bytes) override;
 
   std::set<std::int16_t> existing = {1, 2, 3, 4};
   bool refuseOneAndHalfStopBits = false;
   bool unplugged = false;  // the open line's device has gone: writes fail
-  std::string written;     // every byte that reached the radio
+  // A stalling line: each write takes at most the next of these many bytes (then every byte again).
+  std::vector<std::size_t> takes;
+  bool dropsOnClose = false;  // a close has to drop queued bytes
+  std::string written;        // every byte that reached the radio
+  ModemLines lines;           // as the last open set them
   std::vector<std::string> log;
   bool isOpen = false;
   std::int16_t openPort = 0;
@@ -47,7 +51,10 @@ class FaultyComport final : public Comport {
   std::optional<std::int16_t> commPort() const override;
   bool setCommPort(std::int16_t port) override;
   bool setSettings(std::string_view settings) override;
+  bool setDtrEnable(bool enable) override;
+  bool setRtsEnable(bool enable) override;
   bool setOutput(std::string_view text) override;
+  std::string_view lastWholeCommand() const override;
 
   bool failPortOpenRead = false;
   bool failClose = false;

@@ -23,6 +23,11 @@ class FormTest : public ::testing::Test {
   // The registered message, as the host sends it.
   void host(std::int64_t function, std::int64_t state) { form.windowMessage(*hook.id, function, state); }
   const std::string& text1() const { return form.control(ControlId::Text1).text; }
+  // The settings field loses the focus to another control, and the focus change completes.
+  void leaveField() {
+    form.textFocusLost();
+    form.focusChangeComplete();
+  }
 };
 
 }  // namespace tavilo::test

@@ -89,7 +89,7 @@ TEST_F(PortProceduresTest, TypingStoresEveryIntermediateTextAndLeavingShowsNothi
   EXPECT_EQ(describe(serial.settings()), "4800,n,8,1");
   EXPECT_EQ(comport.portOpen(), true);
 
-  form.textFocusLost();
+  leaveField();
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_EQ(comport.portOpen(), true);
 }
@@ -103,35 +103,35 @@ TEST_F(PortProceduresTest, LeavingTheFieldWithARejectedTextSaysSoAndReopensWithT
   type("\b\b\b\b\b\b\b\b\b\b9600,x,8,1");
   EXPECT_TRUE(window.messageBoxes.empty());
   device.log.clear();
-  form.textFocusLost();
+  leaveField();
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kInvalidComportSettings)}));
   EXPECT_EQ(device.log, (std::vector<std::string>{"close", "open COM1 9600,n,8,1"}));
   EXPECT_EQ(store.values["Com/Settings"], "9600,x,8,1");
 }
 
 TEST_F(PortProceduresTest, LeavingTheFieldWithoutTypingReopensWithTheStoredSettings) {
-  form.textFocusLost();
+  leaveField();
   EXPECT_EQ(device.log, (std::vector<std::string>{"close", "open COM1 9600,n,8,1"}));
   EXPECT_TRUE(window.messageBoxes.empty());
 }
 
 TEST_F(PortProceduresTest, LeavingTheFieldWithNothingStoredIsInvalid) {
   store.values.erase("Com/Settings");
-  form.textFocusLost();
+  leaveField();
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kInvalidComportSettings)}));
   EXPECT_EQ(comport.portOpen(), true);
 }
 
 TEST_F(PortProceduresTest, LeavingTheFieldWhenTheStoreCannotBeReadSaysSoAndStillReopens) {
   store.unreadable.insert("Com/Settings");
-  form.textFocusLost();
+  leaveField();
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kInvalidComportSettings)}));
   EXPECT_EQ(comport.portOpen(), true);
 }
 
 TEST_F(PortProceduresTest, AnUnreadableOpenStateOnLeavingStillReopens) {
   comport.failPortOpenRead = true;
-  form.textFocusLost();
+  leaveField();
   EXPECT_EQ(device.log, (std::vector<std::string>{"close", "open COM1 9600,n,8,1"}));
 }
 
@@ -146,7 +146,7 @@ TEST_F(PortProceduresTest, TypingIsSilentWhenTheStoreOrThePortFails) {
 
 TEST_F(PortProceduresTest, APortThatCannotOpenOnLeavingShowsNothing) {
   device.existing.clear();
-  form.textFocusLost();
+  leaveField();
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_EQ(comport.portOpen(), false);
 }
@@ -171,7 +171,7 @@ class ChangesWhileTransmitting : public PortProceduresTest, public ::testing::Wi
     switch (change) {
       case Change::anotherPort: form.portChosen(1); break;
       case Change::twoKeystrokes: type("\b2"); break;
-      case Change::leavingTheField: form.textFocusLost(); break;
+      case Change::leavingTheField: leaveField(); break;
     }
   }
 };
@@ -206,6 +206,117 @@ TEST_F(PortProceduresTest, APortChangeGoesAheadWhenTheReleaseCannotBeSent) {
   EXPECT_NE(window.toolTips[ControlId::Label3].find("\"RX;\" was not sent"), std::string::npos);
   EXPECT_EQ(store.values["Com/ComPort"], "2");
   EXPECT_TRUE(window.messageBoxes.empty());
+}
+
+TEST_F(PortProceduresTest, TheHostIsServedWhileTheInvalidSettingsBoxWaits) {
+  type("\b\b\b\b\b\b\b\b\b\b9600,x,8,1");
+  host(0, 1);
+  device.written.clear();
+  window.whileMessageBoxOpen = [&] { host(0, 0); };
+  leaveField();
+  EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kInvalidComportSettings)}));
+  EXPECT_EQ(device.written, "RX;") << "the port is open again before the box is shown";
+  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_EQ(describe(serial.settings()), "9600,n,8,1");
+  EXPECT_EQ(store.values["Com/Settings"], "9600,x,8,1");
+}
+
+TEST_F(PortProceduresTest, EndingWhileTheInvalidSettingsBoxWaitsReleasesTheTransmitter) {
+  type("\b\b\b\b\b\b\b\b\b\b9600,x,8,1");
+  host(0, 1);
+  device.written.clear();
+  window.whileMessageBoxOpen = [&] {
+    form.closing();
+    host(0, 1);
+  };
+  form.textFocusLost();
+  form.command1Clicked();  // the click that moved the focus: it must not act once the program ends
+  EXPECT_EQ(device.written, "RX;");
+  EXPECT_EQ(form.control(ControlId::Command1).text, kLessText);
+}
+
+TEST_F(PortProceduresTest, EveryOtherBoxIsShownWithThePortOpen) {
+  device.existing.erase(3);
+  std::vector<bool> openWhileShown;
+  window.whileMessageBoxOpen = [&] { openWhileShown.push_back(device.isOpen); };
+  store.readOnly = true;
+  form.portChosen(1);  // "Com port error": the store refused ComPort, the port opened
+  EXPECT_EQ(openWhileShown, (std::vector<bool>{true}));
+}
+
+TEST_F(PortProceduresTest, LeavingTheFieldWaitsForTheFocusChangeAndComesBeforeTheNextGesture) {
+  type("\b\b\b\b\b\b\b\b\b\b9600,x,8,1");
+  std::vector<std::string> panelWhenTheBoxShowed;
+  window.whileMessageBoxOpen = [&] { panelWhenTheBoxShowed.push_back(form.control(ControlId::Command1).text); };
+  form.textFocusLost();
+  EXPECT_TRUE(window.messageBoxes.empty()) << "nothing is shown inside the focus change";
+  form.command1Clicked();
+  EXPECT_EQ(panelWhenTheBoxShowed, (std::vector<std::string>{std::string(kLessText)}));
+  EXPECT_EQ(form.control(ControlId::Command1).text, kMoreText) << "then the click acts";
+  form.focusChangeComplete();
+  EXPECT_EQ(window.messageBoxes.size(), 1u) << "it runs once";
+}
+
+TEST_F(PortProceduresTest, EachGestureRunsAWaitingFieldLeaveFirst) {
+  const std::pair<const char*, std::function<void()>> gestures[] = {
+      {"lamp click", [&] { form.lampClicked(); }},
+      {"port chosen", [&] { form.portChosen(1); }},
+      {"check box", [&] { form.checkClicked(ControlId::Check1); }},
+      {"typing", [&] { form.textEdited("9600,n,8,2"); }},
+      {"focus change complete", [&] { form.focusChangeComplete(); }},
+  };
+  for (const auto& [what, gesture] : gestures) {
+    device.log.clear();
+    const std::string reopen = "open COM" + std::to_string(device.openPort) + " " + store.values["Com/Settings"];
+    form.textFocusLost();
+    EXPECT_TRUE(device.log.empty()) << what;
+    gesture();
+    ASSERT_GE(device.log.size(), 2u) << what;
+    EXPECT_EQ(device.log[0], "close") << what;
+    EXPECT_EQ(device.log[1], reopen) << what << ": the field's leaving comes first";
+  }
+}
+
+// DTR and RTS: low on every open unless the store holds exactly "1" for them.
+struct LinesCase {
+  const char* what;
+  std::optional<std::string> dtr, rts;  // empty: absent
+  bool unreadable;
+  ModemLines lines;
+};
+
+TEST_F(PortProceduresTest, TheModemLinesFollowTheStoreOnEveryOpen) {
+  const LinesCase cases[] = {
+      {"absent", std::nullopt, std::nullopt, false, {}},
+      {"0", "0", "0", false, {}},
+      {"DTR 1", "1", std::nullopt, false, {true, false}},
+      {"RTS 1", std::nullopt, "1", false, {false, true}},
+      {"both", "1", "1", false, {true, true}},
+      {"not exactly 1", " 1", "1.0", false, {}},
+      {"words", "yes", "true", false, {}},
+      {"unreadable", "1", "1", true, {}},
+  };
+  const std::pair<const char*, std::function<void()>> opens[] = {
+      {"port chosen", [&] { form.portChosen(form.control(ControlId::Combo1).listIndex == 0 ? 1 : 0); }},
+      {"typing", [&] { type("\b1"); }},
+      {"leaving the field", [&] { leaveField(); }},
+  };
+  for (const LinesCase& c : cases) {
+    store.values.erase("Com/DTR");
+    store.values.erase("Com/RTS");
+    store.unreadable.clear();
+    if (c.dtr) store.values["Com/DTR"] = *c.dtr;
+    if (c.rts) store.values["Com/RTS"] = *c.rts;
+    if (c.unreadable) store.unreadable = {"Com/DTR", "Com/RTS"};
+    for (const auto& [how, open] : opens) {
+      device.lines = {!c.lines.dtr, !c.lines.rts};
+      open();
+      EXPECT_TRUE(device.isOpen) << c.what << ", " << how;
+      EXPECT_EQ(device.lines, c.lines) << c.what << ", " << how;
+    }
+  }
+  EXPECT_TRUE(window.messageBoxes.empty());
+  EXPECT_EQ(store.values.count("Com/DTR") + store.values.count("Com/RTS"), 2u) << "the program never writes them";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Requests to the radio: what goes on the line and what the lamp shows.
 #include <limits>
+#include <random>
 
 #include "form_fixture.h"
 #include "ptt/lamp.h"
@@ -120,6 +121,74 @@ TEST_F(PttTest, ClosingWhileTransmittingOnAVanishedLineEndsQuietly) {
   device.unplugged = true;
   form.closing();
   EXPECT_EQ(device.written, "TX;");
+}
+
+// What a Kenwood makes of the bytes it received: a command ends at ';', and only "TX" and "RX" are
+// understood; anything else between two ';' is answered with an error and ignored. The lamp colour of
+// the last command understood (green before any).
+Colour radioState(const std::string& received) {
+  Colour state = kLampGreen;
+  std::size_t start = 0;
+  for (std::size_t end = received.find(';'); end != std::string::npos; end = received.find(';', start)) {
+    const std::string command = received.substr(start, end - start);
+    if (command == "TX") state = kLampRed;
+    if (command == "RX") state = kLampGreen;
+    start = end + 1;
+  }
+  return state;
+}
+
+TEST_F(PttTest, OnAStallingLineTheLampShowsWhatTheRadioWasLastToldInFull) {
+  std::mt19937 random(20261224);
+  for (int step = 0; step < 3000; ++step) {
+    // Now and then the line takes only part of the next write.
+    if (random() % 3 == 0) device.takes = {static_cast<std::size_t>(random() % 4)};
+    const std::int32_t state = static_cast<std::int32_t>(random() % 2);
+    if (random() % 4 == 0) {
+      form.lampClicked();
+    } else {
+      host(0, state);
+    }
+    ASSERT_EQ(form.lampColour(), radioState(device.written)) << "step " << step << ", received " << device.written;
+    ASSERT_EQ(window.lamp, form.lampColour()) << "step " << step;
+    // A command that went out whole is understood, whatever fragment came before it.
+    if (window.toolTips[ControlId::Label3] == kLampToolTip && !device.written.empty()) {
+      ASSERT_EQ(device.written.back(), ';') << "step " << step;
+    }
+  }
+}
+
+TEST_F(PttTest, AfterACutTheNextRequestIsUnderstoodAndTheLampFollowsIt) {
+  host(0, 1);
+  device.takes = {1};
+  host(0, 0);  // "R" of "RX;" goes out, then the line stalls
+  EXPECT_EQ(window.lamp, kLampRed) << "the radio was told nothing new in full";
+  EXPECT_NE(window.toolTips[ControlId::Label3].find("\"RX;\" was not sent"), std::string::npos);
+  host(0, 0);
+  EXPECT_EQ(device.written, "TX;R;RX;");
+  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_EQ(window.toolTips[ControlId::Label3], kLampToolTip);
+}
+
+TEST_F(PttTest, ACutTransmitCompletedByTheClosingSemicolonTurnsTheLampRed) {
+  device.takes = {2, 1};
+  host(0, 1);  // "TX" goes out
+  EXPECT_EQ(window.lamp, kLampGreen);
+  host(0, 0);  // only the ';' before "RX;" goes out: the radio now has "TX;" in full
+  EXPECT_EQ(device.written, "TX;");
+  EXPECT_EQ(window.lamp, kLampRed);
+  form.closing();
+  EXPECT_EQ(device.written, "TX;RX;") << "and the end releases it";
+}
+
+TEST_F(PttTest, NothingIsServedAfterTheEnd) {
+  host(0, 1);
+  form.closing();
+  host(0, 1);
+  form.ptt(0, 1);
+  form.lampClicked();
+  EXPECT_EQ(device.written, "TX;RX;") << "the closing \"RX;\" is the last command on the line";
+  EXPECT_EQ(window.lamp, kLampGreen);
 }
 
 }  // namespace

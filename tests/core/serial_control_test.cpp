@@ -75,5 +75,79 @@ TEST_F(SerialControlTest, OutputWritesExactlyTheBytes) {
   EXPECT_EQ(device.written, "TX;");
 }
 
+TEST_F(SerialControlTest, DtrAndRtsAreLowUnlessEnabledAndChangeOnlyWhileClosed) {
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_EQ(device.lines, ModemLines{});
+  EXPECT_FALSE(comport.setDtrEnable(true));
+  EXPECT_FALSE(comport.setRtsEnable(true));
+  ASSERT_TRUE(comport.setPortOpen(false));
+  ASSERT_TRUE(comport.setRtsEnable(true));
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1 RTS");
+  EXPECT_EQ(device.lines, (ModemLines{false, true}));
+}
+
+// A line that stalls part-way through a command. Each case: the bytes each write takes (the rest of
+// the time everything), the commands asked for, what the radio received, which asks went out whole,
+// and the last command the radio has in full.
+struct CutCase {
+  const char* what;
+  std::vector<std::size_t> takes;
+  std::vector<std::string> commands;
+  std::string received;
+  std::vector<bool> whole;
+  std::string lastWhole;
+};
+
+TEST_F(SerialControlTest, AFragmentLeftByAStalledWriteIsClosedBeforeTheNextCommand) {
+  const CutCase cases[] = {
+      {"nothing taken needs nothing closed", {0}, {"RX;", "RX;"}, "RX;", {false, true}, "RX;"},
+      {"one byte of RX;", {1}, {"RX;", "RX;"}, "R;RX;", {false, true}, "RX;"},
+      {"one byte of TX; then receive", {1}, {"TX;", "RX;"}, "T;RX;", {false, true}, "RX;"},
+      {"all but the ';' of TX;: the ';' completes it", {2}, {"TX;", "RX;"}, "TX;RX;", {false, true}, "RX;"},
+      {"only the closing ';' goes out", {2, 1}, {"TX;", "RX;"}, "TX;", {false, false}, "TX;"},
+      {"the closing ';' does not go out", {1, 0}, {"RX;", "RX;", "RX;"}, "R;RX;", {false, false, true}, "RX;"},
+      {"a fragment after a whole command", {3, 1}, {"TX;", "RX;", "TX;"}, "TX;R;TX;", {true, false, true}, "TX;"},
+  };
+  for (const CutCase& c : cases) {
+    FakeDevice line;
+    SerialControl control(line);
+    ASSERT_TRUE(control.setPortOpen(true));
+    line.takes = c.takes;
+    std::vector<bool> whole;
+    for (const std::string& command : c.commands) whole.push_back(control.setOutput(command));
+    EXPECT_EQ(line.written, c.received) << c.what;
+    EXPECT_EQ(whole, c.whole) << c.what;
+    EXPECT_EQ(control.lastWholeCommand(), c.lastWhole) << c.what;
+  }
+}
+
+TEST_F(SerialControlTest, TheFragmentBelongsToItsPortsRadio) {
+  ASSERT_TRUE(comport.setPortOpen(true));
+  device.takes = {1};
+  EXPECT_FALSE(comport.setOutput("TX;"));
+  ASSERT_TRUE(comport.setPortOpen(false));
+  ASSERT_TRUE(comport.setCommPort(2));
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_TRUE(comport.setOutput("RX;"));
+  EXPECT_EQ(device.written, "TRX;") << "the radio on COM2 never saw the fragment";
+  ASSERT_TRUE(comport.setPortOpen(false));
+  ASSERT_TRUE(comport.setCommPort(1));
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_TRUE(comport.setOutput("RX;"));
+  EXPECT_EQ(device.written, "TRX;;RX;") << "back on COM1, whose radio still holds \"T\"";
+}
+
+TEST_F(SerialControlTest, BytesDroppedAtACloseAreTreatedAsAFragment) {
+  ASSERT_TRUE(comport.setPortOpen(true));
+  ASSERT_TRUE(comport.setOutput("TX;"));
+  device.dropsOnClose = true;
+  ASSERT_TRUE(comport.setPortOpen(false));
+  device.dropsOnClose = false;
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_TRUE(comport.setOutput("RX;"));
+  EXPECT_EQ(device.written, "TX;;RX;");
+}
+
 }  // namespace
 }  // namespace tavilo::test

@@ -71,12 +71,55 @@ class PtyLine {
     return total;
   }
 
+  // Leaves exactly `bytes` of room in the line's queue, so that the next write is cut after that many.
+  // The queue frees room in blocks: filled with the same pattern, one byte read at the radio's end
+  // frees the same block each time. Its size is measured on a pseudo-terminal of its own.
+  bool leaveRoom(std::size_t bytes) {
+    std::size_t block = 0;
+    {
+      PtyLine probe;
+      if (!probe.fillAndFreeOneByte()) return false;
+      while (::write(probe.line_, "y", 1) == 1) ++block;
+    }
+    if (block <= bytes || !fillAndFreeOneByte()) return false;
+    for (std::size_t i = 0; i < block - bytes; ++i) {
+      if (::write(line_, "y", 1) != 1) return false;
+    }
+    return true;
+  }
+
+  // Everything that waits at the radio's end, read until the line stays quiet.
+  std::string readAll() {
+    std::string got;
+    char buffer[4096];
+    pollfd p{radio_, POLLIN, 0};
+    for (ssize_t n; ::poll(&p, 1, 200) > 0 && (n = ::read(radio_, buffer, sizeof buffer)) > 0;)
+      got.append(buffer, static_cast<std::size_t>(n));
+    return got;
+  }
+
   // Reads and drops whatever waits at the radio's end.
   void drain() {
     char buffer[4096];
     pollfd p{radio_, POLLIN, 0};
     while (::poll(&p, 1, 100) > 0 && ::read(radio_, buffer, sizeof buffer) > 0) {
     }
+  }
+
+  // Fills the queue with 'y' in a fixed pattern of writes, then reads one byte at the radio's end.
+  bool fillAndFreeOneByte() {
+    ::fcntl(line_, F_SETFL, ::fcntl(line_, F_GETFL) | O_NONBLOCK);
+    for (std::size_t step : {std::size_t{64}, std::size_t{1}}) {
+      const std::string chunk(step, 'y');
+      while (::write(line_, chunk.data(), chunk.size()) > 0) {
+      }
+      ::usleep(50000);
+    }
+    char byte;
+    pollfd p{radio_, POLLIN, 0};
+    if (::poll(&p, 1, 1000) <= 0 || ::read(radio_, &byte, 1) != 1) return false;
+    ::usleep(50000);
+    return true;
   }
 
   speed_t speed() const {

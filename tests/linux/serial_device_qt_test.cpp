@@ -29,11 +29,11 @@ class SerialDeviceQtTest : public ::testing::Test {
 };
 
 TEST_F(SerialDeviceQtTest, WritesExactlyTheBytesToTheMappedDevice) {
-  ASSERT_TRUE(device.open(1, settings));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
   EXPECT_EQ(radio.speed(), B9600);
-  EXPECT_TRUE(device.write("TX;"));
+  EXPECT_EQ(device.write("TX;"), 3u);
   EXPECT_EQ(radio.read(3), "TX;");
-  EXPECT_TRUE(device.write("RX;"));
+  EXPECT_EQ(device.write("RX;"), 3u);
   EXPECT_EQ(radio.read(3), "RX;");
 }
 
@@ -45,15 +45,15 @@ TEST_F(SerialDeviceQtTest, PortNamesMapThroughThePortsSectionOrToTtyS) {
 }
 
 TEST_F(SerialDeviceQtTest, MissingDeviceFailsToOpenAndWritesFail) {
-  EXPECT_FALSE(device.open(2, settings));
-  EXPECT_FALSE(device.write("TX;"));
+  EXPECT_FALSE(device.open(2, settings, ModemLines{}));
+  EXPECT_EQ(device.write("TX;"), 0u);
 }
 
 TEST_F(SerialDeviceQtTest, ClosedDeviceWritesNothing) {
-  ASSERT_TRUE(device.open(1, settings));
-  device.close();
-  device.close();
-  EXPECT_FALSE(device.write("TX;"));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  EXPECT_TRUE(device.close());
+  EXPECT_TRUE(device.close());
+  EXPECT_EQ(device.write("TX;"), 0u);
   EXPECT_EQ(radio.read(0), "");
 }
 
@@ -62,64 +62,81 @@ TEST_F(SerialDeviceQtTest, LineLockedByAnotherProgramIsNotShared) {
   const int holder = ::open(radio.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
   ASSERT_GE(holder, 0);
   ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
-  EXPECT_FALSE(device.open(1, settings));
+  EXPECT_FALSE(device.open(1, settings, ModemLines{}));
   ::close(holder);
-  EXPECT_TRUE(device.open(1, settings));
+  EXPECT_TRUE(device.open(1, settings, ModemLines{}));
 }
 
 TEST_F(SerialDeviceQtTest, SecondProcessCannotOpenTheLineThisOneHolds) {
-  ASSERT_TRUE(device.open(1, settings));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     SerialDeviceQt other;
-    ::_exit(other.open(1, LineSettings{}) ? 1 : 0);
+    ::_exit(other.open(1, LineSettings{}, ModemLines{}) ? 1 : 0);
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process opened a line that was in use";
-  EXPECT_TRUE(device.write("TX;"));
+  EXPECT_EQ(device.write("TX;"), 3u);
   EXPECT_EQ(radio.read(3), "TX;");
 }
 
 TEST_F(SerialDeviceQtTest, LineIsFreeAgainAfterClose) {
-  ASSERT_TRUE(device.open(1, settings));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
   device.close();
   SerialDeviceQt other;
-  EXPECT_TRUE(other.open(1, settings));
+  EXPECT_TRUE(other.open(1, settings, ModemLines{}));
 }
 
 TEST_F(SerialDeviceQtTest, VanishedDeviceFailsLaterWritesWithoutEndingTheProgram) {
-  ASSERT_TRUE(device.open(1, settings));
-  ASSERT_TRUE(device.write("TX;"));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  ASSERT_EQ(device.write("TX;"), 3u);
   radio.closeRadio();
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(device.write("RX;"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(device.write("RX;"), 0u);
   device.close();
 }
 
 TEST_F(SerialDeviceQtTest, StalledLineFailsTheWriteInsteadOfHanging) {
-  ASSERT_TRUE(device.open(1, settings));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
   // Nobody reads the radio's end: once the line's queue is full the write must give up, and the
   // line takes commands again once the radio reads.
   ASSERT_GT(radio.fill(), 0u);
-  EXPECT_FALSE(device.write("TX;"));
+  EXPECT_EQ(device.write("TX;"), 0u);
   radio.drain();
-  EXPECT_TRUE(device.write("RX;"));
+  EXPECT_EQ(device.write("RX;"), 3u);
   EXPECT_EQ(radio.read(3), "RX;");
+}
+
+TEST_F(SerialDeviceQtTest, AWriteCutByAStalledLineReportsWhatWentOutAndTakesNothingBack) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  ASSERT_TRUE(radio.leaveRoom(2));
+  EXPECT_EQ(device.write("TX;"), 2u);
+  const std::string queued = radio.readAll();
+  EXPECT_EQ(queued.substr(queued.size() - 3), "yTX") << "the fragment is not flushed";
+  EXPECT_TRUE(device.close()) << "a pseudo-terminal keeps nothing queued on its side";
+}
+
+TEST_F(SerialDeviceQtTest, ADeviceWithoutModemLinesOpensWhateverTheLinesAsked) {
+  for (const ModemLines lines : {ModemLines{}, ModemLines{true, false}, ModemLines{false, true}, ModemLines{true, true}}) {
+    EXPECT_TRUE(device.open(1, settings, lines)) << lines.dtr << lines.rts;
+    EXPECT_EQ(device.write("TX;"), 3u);
+    EXPECT_EQ(radio.read(3), "TX;");
+  }
 }
 
 TEST_F(SerialDeviceQtTest, OneAndAHalfStopBitsAreRefused) {
   LineSettings s = settings;
   s.stopBits = StopBits::oneAndHalf;
   EXPECT_FALSE(device.supports(s));
-  EXPECT_FALSE(device.open(1, s));
+  EXPECT_FALSE(device.open(1, s, ModemLines{}));
   s.stopBits = StopBits::two;
   EXPECT_TRUE(device.supports(s));
 }
 
 TEST_F(SerialDeviceQtTest, ReconfigureChangesTheOpenLineAndARefusalKeepsIt) {
-  ASSERT_TRUE(device.open(1, settings));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
   LineSettings slower = settings;
   slower.baud = 4800;
   ASSERT_TRUE(device.reconfigure(slower));
@@ -128,7 +145,7 @@ TEST_F(SerialDeviceQtTest, ReconfigureChangesTheOpenLineAndARefusalKeepsIt) {
   refused.stopBits = StopBits::oneAndHalf;
   EXPECT_FALSE(device.reconfigure(refused));
   EXPECT_EQ(radio.speed(), B4800);
-  EXPECT_TRUE(device.write("TX;"));
+  EXPECT_EQ(device.write("TX;"), 3u);
   EXPECT_EQ(radio.read(3), "TX;");
 }
 

@@ -33,13 +33,13 @@ int line(int argc, char** argv) {
   tavilo::Win32SerialDevice device;
   std::printf("supports=%d\n", device.supports(*settings) ? 1 : 0);
   if (changed != nullptr) std::printf("supports_new=%d\n", device.supports(*changed) ? 1 : 0);
-  const bool open = device.open(1, *settings);
+  const bool open = device.open(1, *settings, tavilo::ModemLines{});
   std::printf("open=%d\n", open ? 1 : 0);
   if (!open) return 0;
   if (changed != nullptr) std::printf("reconfigure=%d\n", device.reconfigure(*changed) ? 1 : 0);
-  std::printf("write=%d\n", device.write(text) ? 1 : 0);
-  device.close();
-  std::printf("write_closed=%d\n", device.write(text) ? 1 : 0);
+  std::printf("write=%d\n", device.write(text) == std::strlen(text) ? 1 : 0);
+  (void)device.close();
+  std::printf("write_closed=%d\n", device.write(text) == std::strlen(text) ? 1 : 0);
   return 0;
 }
 
