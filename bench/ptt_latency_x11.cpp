@@ -1,6 +1,7 @@
 // How long after the host hands its message to the window system the command is readable at the radio:
 // the Linux program over X11, beside the floor the system allows (another process woken over a local
-// socket writing the same three bytes to a pty). Also start-up time and resident memory over many toggles.
+// socket writing the same three bytes to a pty). Also start-up time, resident memory over many toggles,
+// and how soon a program that is closed while transmitting sends "RX;" and is gone.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -315,15 +316,45 @@ Window awaitWindow(Display* d, pid_t pid, std::int64_t since, double* startupMs)
   return w;
 }
 
-// One of the programs: started, found, and its resident memory measured around the toggles.
+// One of the programs: started, found, its resident memory measured around the toggles, and its end.
 struct Program {
   bool started = false;
   double startupMs = 0;
   long ownerPid = 0;
   long rssStart = -1, rssAfter = -1;
   std::vector<std::int64_t> toggles;
+  double closeToRxMs = -1, rxToExitMs = -1;  // closed while transmitting; -1: not seen
   Subject subject;
 };
+
+// Closes the window as a user does (the window manager's WM_DELETE_WINDOW) while the radio is keyed, and
+// times the closing "RX;" at the radio and the process's exit after it. The process is reaped: *pid
+// becomes -1.
+void measureClose(Display* d, Window w, pid_t* pid, Program& p) {
+  if (request(p.subject, 1) < 0) return;
+  tb::drain(p.subject.radio);
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = w;
+  close.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  const std::int64_t closedAt = tb::nowNs();
+  XSendEvent(d, w, False, NoEventMask, &close);
+  XFlush(d);
+  std::int64_t rxAt = 0;
+  if (tb::readBytes(p.subject.radio, 3, 5000, &rxAt) != "RX;") return;
+  p.closeToRxMs = static_cast<double>(rxAt - closedAt) / 1e6;
+  while (tb::nowNs() - rxAt < 30'000'000'000) {
+    if (waitpid(*pid, nullptr, WNOHANG) == *pid) {
+      p.rxToExitMs = static_cast<double>(tb::nowNs() - rxAt) / 1e6;
+      *pid = -1;
+      return;
+    }
+    usleep(200);
+  }
+}
 
 class LinuxProgram {
  public:
@@ -335,6 +366,7 @@ class LinuxProgram {
     pid_ = spawnShell(o.program, config_.string());
     const Window w = awaitWindow(d, pid_, execAt, &run.startupMs);
     if (w == 0) return;
+    window_ = w;
     run.started = true;
     run.ownerPid = windowPid(d, w).value_or(pid_);
     host_.emplace(d, w);
@@ -343,15 +375,17 @@ class LinuxProgram {
     run.subject.send = [this](int state) { host_->send(0, state); };
   }
   ~LinuxProgram() {
-    stop(pid_);
+    if (pid_ > 0) stop(pid_);
     std::filesystem::remove_all(config_);
   }
+  void closeWhileTransmitting(Display* d) { measureClose(d, window_, &pid_, run); }
   Program run;
 
  private:
   tb::Pty radio_;
   std::filesystem::path config_;
   pid_t pid_ = -1;
+  Window window_ = 0;
   std::optional<Host> host_;
 };
 
@@ -365,6 +399,7 @@ class WineProgram {
     const std::int64_t execAt = tb::nowNs();
     pid_ = spawnShell(o.wineProgram, "");
     const Window w = awaitWindow(d, pid_, execAt, &run.startupMs);
+    window_ = w;
     out_ = open(senderOut_.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
     int pipeFds[2];
     if (w == 0 || pipe(pipeFds) != 0) return;
@@ -397,13 +432,15 @@ class WineProgram {
     if (out_ >= 0) close(out_);
     std::error_code ec;
     std::filesystem::remove(senderOut_, ec);
-    stop(pid_);
+    if (pid_ > 0) stop(pid_);
   }
+  void closeWhileTransmitting(Display* d) { measureClose(d, window_, &pid_, run); }
   Program run;
 
  private:
   tb::Pty radio_;
   std::filesystem::path senderOut_;
+  Window window_ = 0;
   pid_t pid_ = -1, sender_ = -1;
   int out_ = -1, toSender_ = -1;
 };
@@ -424,8 +461,10 @@ void measureResources(Program& p, int toggles, int* wrong) {
 void printResources(const char* what, const Program& p) {
   if (!p.started) return;
   std::printf("%s: start-up (exec to window mapped) %.1f ms; %zu back-to-back toggles, median %.1f us;\n"
-              "    resident memory %ld KiB after start-up, %ld KiB after the toggles\n",
-              what, p.startupMs, p.toggles.size(), tb::summarize(p.toggles).median, p.rssStart, p.rssAfter);
+              "    resident memory %ld KiB after start-up, %ld KiB after the toggles;\n"
+              "    closed while transmitting: \"RX;\" %.1f ms after the close, exit %.1f ms after the \"RX;\"\n",
+              what, p.startupMs, p.toggles.size(), tb::summarize(p.toggles).median, p.rssStart, p.rssAfter,
+              p.closeToRxMs, p.rxToExitMs);
 }
 
 }  // namespace
@@ -456,6 +495,8 @@ int main(int argc, char** argv) {
     measureInTurn(subjects, o.count, o.spacingUs, &wrong);
     if (linux.run.started) measureResources(linux.run, o.toggles, &wrong);
     if (wine && wine->run.started) measureResources(wine->run, o.wineToggles, &wrong);
+    if (linux.run.started) linux.closeWhileTransmitting(d);
+    if (wine && wine->run.started) wine->closeWhileTransmitting(d);
 
     const tb::Summary floorSummary = tb::summarize(floor.subject.samples);
     std::printf("PTT request to first byte at the radio, microseconds (%d requests each; the subjects in turn, "
