@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Fuzzes the line-settings parser and the stored-value conversions, each for FUZZ_SECONDS (default 60),
+# Fuzzes the line-settings parser, the stored-value conversions and the settings file reader, each for FUZZ_SECONDS (default 60),
 # starting from the committed seed corpus. A crash, sanitizer report or failed invariant fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,7 +10,7 @@ cmake --build --preset fuzz -j "$(nproc)"
 seconds=${FUZZ_SECONDS:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in line_settings stored_values; do
+for target in line_settings stored_values ini_text; do
   mkdir -p "$work/$target"
   echo "fuzzing $target for ${seconds}s"
   # New inputs go to a scratch folder; the committed corpus is only read.
