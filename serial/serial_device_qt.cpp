@@ -2,10 +2,10 @@
 // send a stale "TX;" later, and nothing allocated on the path a PTT request takes.
 #include "serial/serial_device_qt.h"
 
-#include <QSettings>
 #include <cerrno>
 #include <chrono>
 #include <poll.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -68,10 +68,12 @@ bool waitForQueueToLeave(int fd, std::uint32_t baud) {
 }  // namespace
 
 QString SerialDeviceQt::devicePath(std::int16_t port) {
-  const QString name = QStringLiteral("COM%1").arg(port);
-  const QSettings file(configFilePath(kApplication), QSettings::IniFormat);
-  const QString mapped = file.value(QStringLiteral("Ports/") + name).toString().trimmed();
-  if (!mapped.isEmpty()) return mapped;
+  const std::string name = "COM" + std::to_string(port);
+  const ConfigFile file = loadConfigFile(configFilePath(kApplication));
+  if (file.state == ConfigFile::State::parsed) {
+    const QString mapped = QString::fromStdString(file.text->value("Ports", name).value_or("")).trimmed();
+    if (!mapped.isEmpty()) return mapped;
+  }
   if (port < 1) return {};
   return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }

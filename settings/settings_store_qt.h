@@ -1,4 +1,4 @@
-// The settings store on Linux: QSettings in INI format, one file per application name.
+// The settings store on Linux: one INI file per application name, every value text.
 #pragma once
 
 #include "settings/settings_store.h"

@@ -74,6 +74,11 @@ std::optional<std::int16_t> checkBoxValue(std::string_view stored) {
   return roundToInt16(*number);
 }
 
+std::optional<std::string> withinLongestStoredValue(std::optional<std::string> stored) {
+  if (stored && stored->size() > kLongestStoredValue) return std::nullopt;
+  return stored;
+}
+
 bool raisesLine(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
 
 }  // namespace tavilo

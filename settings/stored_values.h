@@ -1,6 +1,7 @@
 // How stored strings become a port list position and a check box value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,12 @@ std::optional<std::int16_t> portListPosition(std::string_view stored);
 
 // "Min" and "Top": the number, rounded.
 std::optional<std::int16_t> checkBoxValue(std::string_view stored);
+
+// No value this program stores comes near this many bytes (a line-settings string is some twenty). A
+// longer one is read as a value that cannot be read: its default stands in, and it stays as stored. It
+// would only slow the window down (a text field of hundreds of kilobytes) for nothing it could mean.
+inline constexpr std::size_t kLongestStoredValue = 4096;
+std::optional<std::string> withinLongestStoredValue(std::optional<std::string> stored);
 
 // "DTR" and "RTS": exactly "1" raises the line; anything else, and a value that cannot be read,
 // keeps it low, where no interface keys the transmitter by surprise.

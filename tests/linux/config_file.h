@@ -20,6 +20,18 @@ inline void writeConfig(const QString& text) {
   if (f.open(QIODevice::WriteOnly)) f.write(text.toUtf8());
 }
 
+inline void writeConfigBytes(const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(configPath()).absolutePath());
+  QFile::remove(configPath());
+  QFile f(configPath());
+  if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+
+inline QByteArray readConfigBytes() {
+  QFile f(configPath());
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 inline QString readConfig() {
   QFile f(configPath());
   return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
