@@ -90,6 +90,8 @@ class Form {
   // Saves a value of the store, except the one start-up is applying in place of a value it could
   // not read: that one stays as it is, for a later start that may read it.
   bool saveSetting(const SettingKey& key, std::string_view value);
+  // Reads a value of the store; empty when it cannot be read, or is longer than any value can be.
+  std::optional<std::string> readSetting(const SettingKey& key, std::string_view fallback);
 
   // Port configuration.
   void portSelectionChanged();  // A

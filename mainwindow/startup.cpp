@@ -16,7 +16,7 @@ void Form::load() {
   // "Com port error" says why not, instead of the program starting silently with no port at all.
   // The default is applied, not saved over what could not be read (see saveSetting).
   const auto stored = [&](const SettingKey& k) {
-    const auto value = flag.read(store_.read(kApplication, k.section, k.key, k.startUpDefault));
+    const auto value = flag.read(readSetting(k, k.startUpDefault));
     standIn_ = value ? nullptr : &k;
     return value.value_or(std::string(k.startUpDefault));
   };
@@ -56,6 +56,10 @@ void Form::load() {
     target.*edge = lamp.*edge;
     window_.setControlBox(ControlId::Label3, target);
   }
+}
+
+std::optional<std::string> Form::readSetting(const SettingKey& key, std::string_view fallback) {
+  return withinLongestStoredValue(store_.read(kApplication, key.section, key.key, fallback));
 }
 
 bool Form::saveSetting(const SettingKey& key, std::string_view value) {

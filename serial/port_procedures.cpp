@@ -40,8 +40,7 @@ void Form::settingsTextChanged() {
 void Form::settingsFieldLeft() {
   FailureFlag flag;
   if (flag.test(comport_.portOpen(), true)) flag.step(comport_.setPortOpen(false));
-  if (const auto stored =
-          flag.read(store_.read(kApplication, kSettingsKey.section, kSettingsKey.key, kSettingsDefaultOnLeave)))
+  if (const auto stored = flag.read(readSetting(kSettingsKey, kSettingsDefaultOnLeave)))
     flag.step(comport_.setSettings(*stored));
   // The port is open again before the box is shown: the host's requests, served while the box waits,
   // must reach the radio. A failure here shows nothing and does not count for the box.
@@ -52,9 +51,7 @@ void Form::settingsFieldLeft() {
 
 bool Form::openPort() {
   // Read at every open, so a value changed in the store applies at the next change of port or settings.
-  const auto raised = [&](const SettingKey& k) {
-    return raisesLine(store_.read(kApplication, k.section, k.key, k.startUpDefault));
-  };
+  const auto raised = [&](const SettingKey& k) { return raisesLine(readSetting(k, k.startUpDefault)); };
   (void)comport_.setDtrEnable(raised(kDtrKey));
   (void)comport_.setRtsEnable(raised(kRtsKey));
   return comport_.setPortOpen(true);

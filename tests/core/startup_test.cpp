@@ -1,5 +1,6 @@
 // The start-up sequence from the stored settings.
 #include "form_fixture.h"
+#include "settings/stored_values.h"
 #include "ptt/lamp.h"
 #include "serial/port_messages.h"
 
@@ -153,6 +154,25 @@ TEST_F(StartupTest, UnreadableValuesReadAsTheirDefaults) {
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_TRUE(store.saves.empty()) << "the defaults stand in for the values, they do not replace them";
   EXPECT_EQ(store.values["Com/Settings"], "4800,n,8,1");
+}
+
+TEST_F(StartupTest, ValuesLongerThanAnyValueCanBeReadAsUnreadable) {
+  const std::string longest = "1" + std::string(kLongestStoredValue - 1, ' ');  // reads as 1
+  const std::string tooLong = "9600,n,8," + std::string(kLongestStoredValue, '1');
+  store.values = {{"Com/Settings", tooLong}, {"Com/ComPort", "2." + std::string(kLongestStoredValue, '0')},
+                  {"Win/Min", longest}, {"Win/Top", longest + " "}};
+  form.load();
+  EXPECT_EQ(text1(), "9600,n,8,1") << "the default stands in";
+  EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1");
+  EXPECT_FALSE(window.topmost);
+  EXPECT_EQ(store.saves, std::vector<std::string>{"Win/Min=1"}) << "the long values stay as they were stored";
+  EXPECT_EQ(form.control(ControlId::Check1).value, 1) << "a value of exactly the longest length is read";
+  EXPECT_EQ(form.control(ControlId::Check2).value, 0);
+  store.values["Com/Settings"] = tooLong;
+  form.command1Clicked();
+  form.textFocusLost();
+  form.focusChangeComplete();
+  EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{"Invalid comport settings"}));
 }
 
 TEST_F(StartupTest, OnlyTheValueThatCouldNotBeReadIsLeftUnsaved) {
