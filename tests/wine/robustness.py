@@ -297,88 +297,70 @@ def case_store_wrong_types(s):
 LONG = 100_000  # characters: far beyond anything a user types, and beyond an edit control's default limit
 
 
+LONGEST_VALUE = 4096  # bytes: a stored value longer than this reads as one that cannot be read
+
+
 def case_long_values(s):
+    # A settings string of 300 KB, beyond any value the program stores: it reads as a value that cannot
+    # be read, the default stands in (the window does not lay out 300 KB in its field), and it stays stored.
     s.reg_clear()
-    # A settings string of 100 KB: a rejected string, kept whole, the port open with the initial settings.
-    expect_equal(s.probe("reg-set", "Com", "Settings", "9600,n,8,", "1", str(LONG))["status"], "0", "100 KB Settings")
+    expect_equal(s.probe("reg-set", "Com", "Settings", "9600,n,8,", "1", str(3 * LONG))["status"], "0", "300 KB Settings")
+    started = time.time()
     state = s.start_program()
+    check(time.time() - started < 20, f"the window took {time.time() - started:.1f} s to appear")
     expect_equal(s.probe("box", "Invalid comport settings", "500")["box"], "0", "no message at start-up")
-    check(state["Text1.text"].startswith("9600,n,8,111"), f"the field's text: {state['Text1.text'][:20]!r}")
+    expect_equal(state["Text1.text"], "9600,n,8,1", "the default stands in")
     stored = s.probe("reg-get", "Com", "Settings")
-    expect_equal((stored["length"], stored["head"], stored["tail"]), (str(LONG + 9), "9600,n,8,1111111", "1111"),
-                 "the 100 KB settings string stored back whole")
+    expect_equal((stored["length"], stored["head"], stored["tail"]), (str(3 * LONG + 9), "9600,n,8,1111111", "1111"),
+                 "the 300 KB settings string left as stored")
+    expect_equal(line_speed(s), termios.B9600, "the default settings in force")
     s.send(0, 1)
-    s.radio.expect(TX, "request with a 100 KB settings string")
-    s.wait_lamp(RED, "request with a 100 KB settings string")
-    # The field holds the whole text: a key typed at its end is stored after all of it.
+    s.radio.expect(TX, "request with a 300 KB settings string stored")
+    s.wait_lamp(RED, "request with a 300 KB settings string stored")
+    # A key typed in the field stores the field's text, as always.
     s.click(state, box_centre(COMMAND1))
     state = s.probe("state")
     s.click(state, box_centre(TEXT1))
     s.keys("ctrl+End")
     s.type_text("2")
-    # Wine's edit control lays the whole line out again for each key: with 100 KB that takes seconds.
-    end = time.time() + 40
-    while time.time() < end and stored["length"] == str(LONG + 9):
-        time.sleep(0.5)
-        stored = s.probe("reg-get", "Com", "Settings")
-    expect_equal((stored["length"], stored["head"], stored["tail"]), (str(LONG + 10), "9600,n,8,1111111", "1112"),
-                 "a key typed at the end of the 100 KB string")
     s.radio.expect(RX, "a key typed while transmitting: the radio goes back to receive first")
-    s.keys("Tab")
-    expect_equal(s.probe("box", "Invalid comport settings", "30000", "dismiss").get("dismissed"), "1",
-                 "\"Invalid comport settings\" on leaving the field")
-    expect_equal(line_speed(s), termios.B9600, "the initial settings still in force")
-    # The window answers again once the edit control has laid out its line after losing the focus.
-    end = time.time() + 40
-    while time.time() < end and not s.probe("state").get("Text1.text", "").startswith("9600,n,8,1"):
-        time.sleep(0.5)
-    expect_equal(s.send(0, 0), (0, "reached 1 window"), "request after leaving the field")
-    s.radio.expect(RX, "request after leaving the field")
-    s.wait_lamp(GREEN, "request after leaving the field")
-    started = time.time()
-    s.probe("close")
-    s.program.wait(timeout=90)   # tearing the long line down can take Wine a while too
-    print(f"closing with 100 KB in the settings field took {time.time() - started:.1f} s")
+    stored = s.probe("reg-get", "Com", "Settings")
+    expect_equal((stored["length"], stored["head"]), ("11", "9600,n,8,12"), "the typed text stored")
     s.stop_program()
 
-    # 100,000-digit numbers: unusable ones leave the controls as they were, long valid ones are read.
-    rows = [  # ComPort, Min, Top as (prefix, repeated digit); what start-up makes of them; what it stores
-        ((("1", "0"), ("1", "0"), ("1", "0")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, {}, TX),
-        ((("-", "9"), ("", "9"), ("-", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, {}, TX),
-        ((("1e", "9"), ("1e", "9"), ("1e", "9")), {"Combo1.index": "-1", "iconic": "0", "topmost": "0"}, {}, TX),
-        # Read as 2, 1 and 1: COM2, which leads nowhere, and the check boxes' handlers store their values.
-        ((("2.", "0"), ("1.", "0"), ("1.", "0")), {"Combo1.index": "1", "iconic": "1", "topmost": "1"},
-         {"ComPort": "2", "Min": "1", "Top": "1"}, b""),
+    # The longest value is read; one byte more is not.
+    for length, speed in ((LONGEST_VALUE, termios.B4800), (LONGEST_VALUE + 1, termios.B9600)):
+        s.reg_clear()
+        expect_equal(s.probe("reg-set", "Com", "Settings", "4800,n,8,1", " ", str(length - 10))["status"], "0",
+                     f"a settings string of {length} bytes")
+        s.start_program()
+        expect_equal(line_speed(s), speed, f"a settings string of {length} bytes")
+        s.stop_program()
+
+    # 100,000-digit numbers read as values that cannot be read: their defaults stand in (COM1, not
+    # minimized, not on top) and they stay as stored.
+    rows = [  # ComPort, Min, Top as (prefix, repeated digit)
+        (("1", "0"), ("1", "0"), ("1", "0")),
+        (("-", "9"), ("", "9"), ("-", "9")),
+        (("1e", "9"), ("1e", "9"), ("1e", "9")),
+        (("2.", "0"), ("1.", "0"), ("1.", "0")),
     ]
-    for (comport, minimized, top), wanted, stored, line in rows:
+    for comport, minimized, top in rows:
         what = f"ComPort {comport[0]}{comport[1]}..., Min {minimized[0]}{minimized[1]}..., Top {top[0]}{top[1]}..."
         s.reg_clear()
         for key, section, (prefix, digit) in (("ComPort", "Com", comport), ("Min", "Win", minimized),
                                               ("Top", "Win", top)):
             expect_equal(s.probe("reg-set", section, key, prefix, digit, str(LONG))["status"], "0", f"{what}: {key}")
-        s.start_program(wait=False)
-        if stored.get("ComPort") == "2":   # a port number read as 2 is told before the window shows
-            seen = s.probe("box", "Com port error", "30000", "dismiss")
-            expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), f"{what}: \"Com port error\"")
-        end = time.time() + 30
-        state = {}
-        while time.time() < end and state.get("visible") != "1":
-            state = s.probe("state")
-            time.sleep(0.2)
-        time.sleep(0.3)
-        state = s.probe("state")
-        for key, value in wanted.items():
+        state = s.start_program()
+        for key, value in {"Combo1.index": "0", "iconic": "0", "topmost": "0"}.items():
             expect_equal(state.get(key), value, f"{what}: {key}")
         expect_equal(s.send(0, 1), (0, "reached 1 window"), f"{what}: request")
-        s.radio.expect(line, f"{what}: request")
+        s.radio.expect(TX, f"{what}: request on COM1")
         for key, section, (prefix, digit) in (("ComPort", "Com", comport), ("Min", "Win", minimized),
                                               ("Top", "Win", top)):
             got = s.probe("reg-get", section, key)
-            if key in stored:
-                expect_equal((got["length"], got["head"]), (str(len(stored[key])), stored[key]), f"{what}: {key} stored")
-            else:
-                expect_equal((got["length"], got["head"][:2]), (str(len(prefix) + LONG), (prefix + digit * 2)[:2]),
-                             f"{what}: {key} untouched")
+            expect_equal((got["length"], got["head"][:2]), (str(len(prefix) + LONG), (prefix + digit * 2)[:2]),
+                         f"{what}: {key} untouched")
         check(s.program.poll() is None, f"{what}: the program ended")
         s.stop_program()
         s.radio.read(quiet=0.3)
