@@ -308,9 +308,11 @@ class Radio:
         return written
 
     def drain(self):
-        """Reads everything the line holds."""
-        while self.read(quiet=0.5, limit=30.0):
-            pass
+        """Reads everything the line holds; returns it."""
+        got = b""
+        while chunk := self.read(quiet=0.5, limit=30.0):
+            got += chunk
+        return got
 
     def close(self):
         os.close(self.master)
