@@ -98,32 +98,44 @@ def case_close_while_invalid_box_waits(s):
     s.radio.expect(RX, "closing under the box: the radio back to receive, once")
 
 
-# Controls whose click moves the focus out of the field: what the window shows while the box is up
-# (the click has not acted yet), and once the click has acted after OK.
-# "open" stands for the open panel's client width, as measured before the click.
+# Presses that move the focus out of the field: a click on a control, which acts only after the box,
+# or a press held and released off the control, which is no click, and whose release brings the box.
+# What the window shows while the box is up, and after OK; "open" stands for the open panel's client
+# width, as measured before the press.
 OPEN_PANEL = {"Command1.text": "&Less<<", "client_width": "open", "Text1.enabled": "1"}
-LEAVING_CLICKS = [
-    ("the panel button", COMMAND1, OPEN_PANEL,
+LEAVING_PRESSES = [
+    ("a click on the panel button", "Command1", "click", OPEN_PANEL,
      {"Command1.text": "&More>>", "client_width": str(COMPACT_CLIENT), "Text1.enabled": "0"}),
-    ("Top", CHECK2, dict(OPEN_PANEL, **{"Check2.check": "0", "topmost": "0"}),
+    ("a click on Top", "Check2", "click", dict(OPEN_PANEL, **{"Check2.check": "0", "topmost": "0"}),
      dict(OPEN_PANEL, **{"Check2.check": "1", "topmost": "1"})),
+    ("a press on the panel button, released off it", "Command1", "drag off", OPEN_PANEL, OPEN_PANEL),
 ]
+BOXES = {"Command1": COMMAND1, "Check2": CHECK2}
 
 
-def case_click_leaving_field_acts_after_box(s):
-    for what, control, before, after in LEAVING_CLICKS:
+def case_press_leaving_field_shows_box_first(s):
+    for what, control, gesture, before, after in LEAVING_PRESSES:
         s.reg_clear()
         state = type_rejected_settings(s)
         measured = {"open": s.probe("state")["client_width"]}
         before, after = ({k: measured.get(v, v) for k, v in d.items()} for d in (before, after))
-        s.click(state, box_centre(control))
-        expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"{what}: \"{INVALID}\" for the click")
+        if gesture == "click":
+            s.click(state, box_centre(BOXES[control]))
+        else:
+            s.hover(state, box_centre(BOXES[control]))
+            s.xdotool("mousedown", "1")
+            expect_equal(s.probe("box", INVALID, "1500")["box"], "0", f"{what}: no box while the press is held")
+            expect_equal(s.probe("state")["focus"], control, f"{what}: the press took the focus")
+            s.hover(state, (1, 1))
+            s.xdotool("mouseup", "1")
+        expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"{what}: \"{INVALID}\"")
         during = s.probe("state")
-        expect_equal({key: during.get(key) for key in before}, before, f"{what}: under the box, before the click acts")
+        expect_equal({key: during.get(key) for key in before}, before, f"{what}: under the box, nothing acted yet")
         expect_equal(s.probe("box", INVALID, "2000", "dismiss")["dismissed"], "1", f"{what}: OK closes the box")
-        settle(s, after, f"{what}: the click acted after the box")
+        time.sleep(0.5)   # time for a click to act, where none may
+        settle(s, after, f"{what}: after the box")
         expect_equal(s.probe("box", INVALID, "1000")["box"], "0", f"{what}: one box only")
-        transmit(s, f"{what}: transmit after the click")
+        transmit(s, f"{what}: transmit afterwards")
         s.stop_program()
         s.radio.expect(RX, f"{what}: closing while transmitting")
 

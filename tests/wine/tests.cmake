@@ -62,7 +62,7 @@ set(tavilo_wine_robustness_cases
 set(tavilo_wine_safety_cases
   host_served_while_invalid_box_waits
   close_while_invalid_box_waits
-  click_leaving_field_acts_after_box
+  press_leaving_field_shows_box_first
   lamp_press_losing_capture
   end_session_under_backlog
   cut_commands
