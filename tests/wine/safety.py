@@ -86,16 +86,36 @@ def case_host_served_while_invalid_box_waits(s):
     transmit(s, "transmit after the box")
 
 
-def case_close_while_invalid_box_waits(s):
-    s.reg_clear()
-    type_rejected_settings(s)
-    transmit(s, "transmit with the rejected text typed")
-    s.keys("Tab")
-    expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"\"{INVALID}\" after leaving the field")
-    # WM_CLOSE, as the taskbar's close sends it, reaches the window under its box.
-    expect_equal(s.probe("close")["_code"], 0, "WM_CLOSE posted")
-    expect_equal(s.program.wait(timeout=15), 0, "the program's exit code")
-    s.radio.expect(RX, "closing under the box: the radio back to receive, once")
+# How the field is left, and how the program is told to end while the box waits. WM_CLOSE is what the
+# taskbar's close sends; the session's end is WM_ENDSESSION, and WM_CLOSE after it.
+ENDS_UNDER_BOX = [
+    ("Tab", "WM_CLOSE"),
+    ("a click on the panel button", "WM_CLOSE"),
+    ("Tab", "WM_ENDSESSION"),
+]
+
+
+def case_end_while_invalid_box_waits(s):
+    for leaving, end in ENDS_UNDER_BOX:
+        what = f"{end} under the box that {leaving} brought"
+        s.reg_clear()
+        state = type_rejected_settings(s)
+        transmit(s, what + ": transmit with the rejected text typed")
+        if leaving == "Tab":
+            s.keys("Tab")
+        else:
+            s.click(state, box_centre(COMMAND1))
+        expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"{what}: \"{INVALID}\"")
+        if end == "WM_ENDSESSION":
+            ended = s.probe("backlog", "0", "1", "0", "1")
+            expect_equal(ended["end_session_answered"], "1", what + ": WM_ENDSESSION answered")
+            s.radio.expect(RX, what + ": the radio back to receive at the end of the session")
+            expect_equal(s.probe("send", "0", "1")["served"], "1", what + ": a request after the end")
+            s.radio.expect(b"", what + ": nothing served after the end")
+        expect_equal(s.probe("close")["_code"], 0, what + ": WM_CLOSE posted")
+        expect_equal(s.program.wait(timeout=15), 0, what + ": the program's exit code")
+        s.radio.expect(RX if end == "WM_CLOSE" else b"", what + ": the radio back to receive, once")
+        s.stop_program()
 
 
 # Presses that move the focus out of the field: a click on a control, which acts only after the box,

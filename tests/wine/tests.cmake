@@ -61,7 +61,7 @@ set(tavilo_wine_robustness_cases
 # A transmitter left keyed or keyed by surprise (safety.py), on the same session.
 set(tavilo_wine_safety_cases
   host_served_while_invalid_box_waits
-  close_while_invalid_box_waits
+  end_while_invalid_box_waits
   press_leaving_field_shows_box_first
   lamp_press_losing_capture
   end_session_under_backlog
