@@ -230,14 +230,16 @@ def case_end_session_under_backlog(s):
     for end_session, ends in ENDINGS:
         what = f"WM_ENDSESSION({end_session}) under {BACKLOG} transmit requests"
         s.reg_clear()
-        s.start_program()
+        state = s.start_program()
         transmit(s, what + ": before")
         recorder = s.radio.record()
         try:
             posted = s.probe("backlog", "0", "1", str(BACKLOG), str(end_session))
             expect_equal((posted["posted"], posted["end_session_answered"]), (str(BACKLOG), "1"),
                          what + ": the backlog posted, the end sent")
-            if not ends:
+            if ends:
+                s.click(state, box_centre(SHAPE1))   # a click on the lamp is served no more either
+            else:
                 recorder.expect(TX * BACKLOG, what + ": every request served", timeout=120)
             expect_equal(s.probe("close")["_code"], 0, what + ": WM_CLOSE posted")
             expect_equal(s.program.wait(timeout=120), 0, what + ": the program's exit code")
