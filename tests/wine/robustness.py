@@ -200,10 +200,6 @@ def set_acl(s, sddl):
         expect_equal(s.probe("reg-acl", section, sddl)["status"], "0", f"access list {sddl} on {section}")
 
 
-def line_speed(s):
-    return termios.tcgetattr(s.radio.slave)[5]
-
-
 def case_store_unwritable(s):
     # Both keys exist with values that read, and refuse every write.
     s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "1", ("Win", "Top"): "1"})
@@ -218,7 +214,7 @@ def case_store_unwritable(s):
         expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), "\"Com port error\" before the window")
         expect_equal(s.probe("send", "0", "1")["served"], "1", "request while the box is open")
         s.radio.expect(TX, "request while the box is open")
-        expect_equal(line_speed(s), termios.B4800, "the stored settings are read and in force")
+        expect_equal(s.radio.speed(), termios.B4800, "the stored settings are read and in force")
         expect_equal(s.probe("box", "Com port error", "2000", "dismiss")["dismissed"], "1", "OK closes the box")
         state = s.wait_shown()
         expect_equal((state["topmost"], state["Check2.check"]), ("1", "1"), "Top read")
@@ -259,7 +255,7 @@ def case_store_unreadable(s):
         expect_equal((state["iconic"], state["topmost"], state["Check1.check"], state["Check2.check"]),
                      ("0", "0", "0", "0"), "not minimized, not on top")
         expect_equal((state["Combo1.index"], state["Text1.text"]), ("0", "9600,n,8,1"), "COM1, default settings")
-        expect_equal(line_speed(s), termios.B9600, "the default settings in force")
+        expect_equal(s.radio.speed(), termios.B9600, "the default settings in force")
         s.send(0, 1)
         s.radio.expect(TX, "request on COM1")
         s.wait_lamp(RED, "request on COM1")
@@ -327,7 +323,7 @@ def case_long_values(s):
     s.keys("Tab")
     expect_equal(s.probe("box", "Invalid comport settings", "30000", "dismiss").get("dismissed"), "1",
                  "\"Invalid comport settings\" on leaving the field")
-    expect_equal(line_speed(s), termios.B9600, "the initial settings still in force")
+    expect_equal(s.radio.speed(), termios.B9600, "the initial settings still in force")
     # The window answers again once the edit control has laid out its line after losing the focus.
     end = time.time() + 40
     while time.time() < end and not s.probe("state").get("Text1.text", "").startswith("9600,n,8,1"):

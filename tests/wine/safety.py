@@ -30,18 +30,6 @@ def colour_of(state):
     return RED if state == "TX" else GREEN
 
 
-def settle(s, wanted, what, timeout=10.0):
-    """Waits for the window's state to show these values; fails with the values it showed last."""
-    end = time.time() + timeout
-    while True:
-        state = s.probe("state")
-        seen = {key: state.get(key) for key in wanted}
-        if seen == wanted or time.time() > end:
-            expect_equal(seen, wanted, what)
-            return state
-        time.sleep(0.2)
-
-
 def type_rejected_settings(s):
     """Starts the program, opens the panel and types settings the line rejects; the focus stays in the
     field. Each key reopens the port, so this comes before the radio is keyed."""
@@ -65,10 +53,6 @@ def transmit(s, what):
     s.wait_lamp(RED, what)
 
 
-def line_speed(s):
-    return termios.tcgetattr(s.radio.slave)[5]
-
-
 def case_host_served_while_invalid_box_waits(s):
     s.reg_clear()
     type_rejected_settings(s)
@@ -81,7 +65,7 @@ def case_host_served_while_invalid_box_waits(s):
     s.radio.expect(RX, "receive while the box waits")
     expect_equal(s.probe("box", INVALID, "2000", "dismiss")["dismissed"], "1", "OK closes the box")
     s.wait_lamp(GREEN, "receive while the box waited")
-    expect_equal(line_speed(s), termios.B9600, "the settings in force before the rejected text")
+    expect_equal(s.radio.speed(), termios.B9600, "the settings in force before the rejected text")
     expect_equal(s.reg_query("Com", "Settings"), REJECTED, "the rejected text stays stored")
     transmit(s, "transmit after the box")
 
@@ -153,7 +137,7 @@ def case_press_leaving_field_shows_box_first(s):
         expect_equal({key: during.get(key) for key in before}, before, f"{what}: under the box, nothing acted yet")
         expect_equal(s.probe("box", INVALID, "2000", "dismiss")["dismissed"], "1", f"{what}: OK closes the box")
         time.sleep(0.5)   # time for a click to act, where none may
-        settle(s, after, f"{what}: after the box")
+        s.wait_state(after, f"{what}: after the box")
         expect_equal(s.probe("box", INVALID, "1000")["box"], "0", f"{what}: one box only")
         transmit(s, f"{what}: transmit afterwards")
         s.stop_program()
@@ -205,7 +189,7 @@ def case_lamp_press_losing_capture(s):
             expect_equal((taken["capture_before"], taken["answered"], taken["capture_after"]), ("Label3", "1", "none"),
                          f"{what}: the lamp's capture, held by the press and then lost")
         else:
-            settle(s, {"capture": "Label3"}, f"{what}: the press takes the capture")
+            s.wait_state({"capture": "Label3"}, f"{what}: the press takes the capture")
         if loss == "box":
             lose_capture_to_a_box(s, what)
             if told == "TX":
