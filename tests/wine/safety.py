@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the Windows program under Wine for the faults operators fear most: a transmitter
 left keyed, or keyed when nobody asked. The box of rejected settings while the host keeps asking, the
-program closed under that box, a click that leaves the settings field, a press on the lamp whose capture
-is lost, the session ending under a backlog of requests, a command cut by a stalled line, and the modem
-lines the store asks for. Same session and fixture as e2e.py; the same behaviours as
+program told to end under that box, a press that leaves the settings field, a press on the lamp whose
+capture is lost, the session ending under a backlog of requests, commands cut by a stalled line, and the
+modem lines the store asks for. Same session and fixture as e2e.py; the same behaviours as
 tests/linux/test_safety.py.
 
 Usage: safety.py CASE --bin DIR --build DIR (see e2e.py).
