@@ -1,6 +1,7 @@
 // A Windows-side probe for the end-to-end tests: reads the program's window through Win32 calls from
-// another process (state, controls, focus, message boxes, resources), and sets up the registry where
-// "wine reg" cannot (access lists, very long values); prints key=value lines.
+// another process (state, controls, focus, message boxes, resources), sends it what the host and the
+// system send (requests, a backlog of them, the session's end, a cancelled mode), and sets up the
+// registry where "wine reg" cannot (access lists, very long values); prints key=value lines.
 #include <windows.h>
 
 #include <sddl.h>
@@ -79,7 +80,7 @@ int state() {
   GUITHREADINFO info{};
   info.cbSize = sizeof info;
   GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info);
-  std::printf("focus=%s\n", nameOf(main, info.hwndFocus));
+  std::printf("focus=%s\ncapture=%s\n", nameOf(main, info.hwndFocus), nameOf(main, info.hwndCapture));
 
   for (const auto& layout : tavilo::kControls) {
     HWND child = GetDlgItem(main, kFirstControlId + static_cast<int>(layout.id));
@@ -210,6 +211,56 @@ int toolTip(int timeoutMs) {
   for (const char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
   std::printf("tooltip_text=%s\n", escaped.c_str());
   return shown ? 0 : 1;
+}
+
+// A backlog of host requests in the window's queue, and then at once the end of the session. Posted
+// messages wait for the window's thread; the sent WM_ENDSESSION is handled before the posted ones
+// still queued, as when Windows ends a session under a busy host.
+int backlog(long long function, long long stateValue, long count, WPARAM endSession) {
+  HWND main = mainWindow();
+  if (main == nullptr) return 1;
+  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
+  long posted = 0;
+  while (posted < count &&
+         PostMessageA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue))) {
+    ++posted;
+  }
+  DWORD_PTR answer = 0;
+  const bool answered =
+      SendMessageTimeoutA(main, WM_ENDSESSION, endSession, 0, SMTO_ABORTIFHUNG, 10000, &answer) != 0;
+  std::printf("posted=%ld\nend_session_answered=%d\n", posted, answered ? 1 : 0);
+  return posted == count && answered ? 0 : 1;
+}
+
+// Who holds the mouse capture in the program's thread, by the names the state uses.
+const char* captureIn(HWND main) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &info)) return "unknown";
+  return nameOf(main, info.hwndCapture);
+}
+
+// Takes the mouse capture from the lamp's click target the way the system does when a window pops
+// up in the middle of a press: WM_CANCELMODE, which DefWindowProc answers by releasing the capture.
+// Waits for the press to have taken the capture first.
+int cancelMode(int timeoutMs) {
+  HWND main = mainWindow();
+  HWND target = main == nullptr ? nullptr : FindWindowExA(main, nullptr, tavilo::win32::kClickTargetClass, nullptr);
+  if (target == nullptr) {
+    std::printf("target=0\n");
+    return 1;
+  }
+  const DWORD start = GetTickCount();
+  const char* before = captureIn(main);
+  while (std::strcmp(before, nameOf(main, target)) != 0 && static_cast<int>(GetTickCount() - start) < timeoutMs) {
+    Sleep(20);
+    before = captureIn(main);
+  }
+  DWORD_PTR answer = 0;
+  const bool answered = SendMessageTimeoutA(target, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 3000, &answer) != 0;
+  std::printf("target=1\ncapture_before=%s\nanswered=%d\ncapture_after=%s\n", before, answered ? 1 : 0,
+              captureIn(main));
+  return answered ? 0 : 1;
 }
 
 BOOL CALLBACK closeMain(HWND hwnd, LPARAM closed) {
@@ -356,10 +407,16 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
   if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "tooltip") == 0) return toolTip(std::atoi(argv[2]));
+  if (argc >= 6 && std::strcmp(argv[1], "backlog") == 0) {
+    return backlog(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0), std::strtol(argv[4], nullptr, 10),
+                   static_cast<WPARAM>(std::strtoul(argv[5], nullptr, 10)));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "cancel-mode") == 0) return cancelMode(std::atoi(argv[2]));
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
                " restore | close | close-all | activate\n"
+               "       probe backlog F S COUNT END_SESSION_WPARAM | cancel-mode TIMEOUT_MS\n"
                "       probe reg-acl SECTION SDDL | reg-set SECTION KEY PREFIX CHAR COUNT | reg-get SECTION KEY\n");
   return 2;
 }

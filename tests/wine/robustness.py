@@ -200,10 +200,6 @@ def set_acl(s, sddl):
         expect_equal(s.probe("reg-acl", section, sddl)["status"], "0", f"access list {sddl} on {section}")
 
 
-def line_speed(s):
-    return termios.tcgetattr(s.radio.slave)[5]
-
-
 def case_store_unwritable(s):
     # Both keys exist with values that read, and refuse every write.
     s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "1", ("Win", "Top"): "1"})
@@ -218,7 +214,7 @@ def case_store_unwritable(s):
         expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), "\"Com port error\" before the window")
         expect_equal(s.probe("send", "0", "1")["served"], "1", "request while the box is open")
         s.radio.expect(TX, "request while the box is open")
-        expect_equal(line_speed(s), termios.B4800, "the stored settings are read and in force")
+        expect_equal(s.radio.speed(), termios.B4800, "the stored settings are read and in force")
         expect_equal(s.probe("box", "Com port error", "2000", "dismiss")["dismissed"], "1", "OK closes the box")
         state = s.wait_shown()
         expect_equal((state["topmost"], state["Check2.check"]), ("1", "1"), "Top read")
@@ -259,7 +255,7 @@ def case_store_unreadable(s):
         expect_equal((state["iconic"], state["topmost"], state["Check1.check"], state["Check2.check"]),
                      ("0", "0", "0", "0"), "not minimized, not on top")
         expect_equal((state["Combo1.index"], state["Text1.text"]), ("0", "9600,n,8,1"), "COM1, default settings")
-        expect_equal(line_speed(s), termios.B9600, "the default settings in force")
+        expect_equal(s.radio.speed(), termios.B9600, "the default settings in force")
         s.send(0, 1)
         s.radio.expect(TX, "request on COM1")
         s.wait_lamp(RED, "request on COM1")
@@ -313,7 +309,7 @@ def case_long_values(s):
     stored = s.probe("reg-get", "Com", "Settings")
     expect_equal((stored["length"], stored["head"], stored["tail"]), (str(3 * LONG + 9), "9600,n,8,1111111", "1111"),
                  "the 300 KB settings string left as stored")
-    expect_equal(line_speed(s), termios.B9600, "the default settings in force")
+    expect_equal(s.radio.speed(), termios.B9600, "the default settings in force")
     s.send(0, 1)
     s.radio.expect(TX, "request with a 300 KB settings string stored")
     s.wait_lamp(RED, "request with a 300 KB settings string stored")
@@ -334,7 +330,7 @@ def case_long_values(s):
         expect_equal(s.probe("reg-set", "Com", "Settings", "4800,n,8,1", " ", str(length - 10))["status"], "0",
                      f"a settings string of {length} bytes")
         s.start_program()
-        expect_equal(line_speed(s), speed, f"a settings string of {length} bytes")
+        expect_equal(s.radio.speed(), speed, f"a settings string of {length} bytes")
         s.stop_program()
 
     # 100,000-digit numbers read as values that cannot be read: their defaults stand in (COM1, not

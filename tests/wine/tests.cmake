@@ -58,10 +58,20 @@ set(tavilo_wine_robustness_cases
   store_wrong_types
   long_values
 )
-foreach(script IN ITEMS e2e robustness)
+# A transmitter left keyed or keyed by surprise (safety.py), on the same session.
+set(tavilo_wine_safety_cases
+  host_served_while_invalid_box_waits
+  end_while_invalid_box_waits
+  press_leaving_field_shows_box_first
+  lamp_press_losing_capture
+  end_session_under_backlog
+  cut_commands
+  modem_lines_stored
+)
+foreach(script IN ITEMS e2e robustness safety)
   set(cases tavilo_wine_cases)
-  if(script STREQUAL "robustness")
-    set(cases tavilo_wine_robustness_cases)
+  if(NOT script STREQUAL "e2e")
+    set(cases tavilo_wine_${script}_cases)
   endif()
   foreach(case IN LISTS ${cases})
     add_test(NAME wine_${case}

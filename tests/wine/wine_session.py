@@ -6,6 +6,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import termios
 import time
 import tty
 
@@ -209,6 +210,17 @@ class Session:
         x, y = client_point(state, box_centre(SHAPE1))
         return self.pixel(self.screenshot(name), x, y)
 
+    def wait_state(self, wanted, what, timeout=10.0):
+        """Waits for the window's state to show these values; fails with the values it showed last."""
+        end = time.time() + timeout
+        while True:
+            state = self.probe("state")
+            seen = {key: state.get(key) for key in wanted}
+            if seen == wanted or time.time() > end:
+                expect_equal(seen, wanted, what)
+                return state
+            time.sleep(0.2)
+
     def wait_lamp(self, colour, what):
         end = time.time() + 5
         seen = None
@@ -307,10 +319,16 @@ class Radio:
             os.set_blocking(self.slave, True)
         return written
 
+    def speed(self):
+        """The line's speed in force, as a termios B constant."""
+        return termios.tcgetattr(self.slave)[5]
+
     def drain(self):
-        """Reads everything the line holds."""
-        while self.read(quiet=0.5, limit=30.0):
-            pass
+        """Reads everything the line holds; returns it."""
+        got = b""
+        while chunk := self.read(quiet=0.5, limit=30.0):
+            got += chunk
+        return got
 
     def close(self):
         os.close(self.master)

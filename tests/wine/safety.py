@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""End-to-end tests of the Windows program under Wine for the faults operators fear most: a transmitter
+left keyed, or keyed when nobody asked. The box of rejected settings while the host keeps asking, the
+program told to end under that box, a press that leaves the settings field, a press on the lamp whose
+capture is lost, the session ending under a backlog of requests, commands cut by a stalled line, and the
+modem lines the store asks for. Same session and fixture as e2e.py; the same behaviours as
+tests/linux/test_safety.py.
+
+Usage: safety.py CASE --bin DIR --build DIR (see e2e.py).
+"""
+import os
+import sys
+import termios
+import time
+
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+from host_requests import RX, TX  # noqa: E402
+from stalled_line import leave_room, radio_state  # noqa: E402
+from wine_session import (  # noqa: E402
+    CHECK2, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, RED, SHAPE1, TEXT1, box_centre, check, expect_equal, main)
+
+REJECTED = "9600,x,8,1"   # parses nowhere: leaving the field with it brings the box
+INVALID = "Invalid comport settings"
+QUIET = 0.6               # seconds of silence after which the line has nothing more to come
+REACHED = (0, "reached 1 window")
+
+
+def colour_of(state):
+    return RED if state == "TX" else GREEN
+
+
+def type_rejected_settings(s):
+    """Starts the program, opens the panel and types settings the line rejects; the focus stays in the
+    field. Each key reopens the port, so this comes before the radio is keyed."""
+    state = s.start_program()
+    s.click(state, box_centre(COMMAND1))
+    state = s.probe("state")
+    s.click(state, box_centre(TEXT1))
+    s.keys("End", "shift+Home")
+    s.type_text(REJECTED)
+    end = time.time() + 10
+    while time.time() < end and s.reg_query("Com", "Settings") != REJECTED:
+        time.sleep(0.3)
+    expect_equal(s.reg_query("Com", "Settings"), REJECTED, "the rejected text, stored as typed")
+    expect_equal(s.probe("state")["focus"], "Text1", "the focus while typing")
+    return state
+
+
+def transmit(s, what):
+    expect_equal(s.send(0, 1), REACHED, what + ": the sender")
+    s.radio.expect(TX, what)
+    s.wait_lamp(RED, what)
+
+
+def case_host_served_while_invalid_box_waits(s):
+    s.reg_clear()
+    type_rejected_settings(s)
+    transmit(s, "transmit with the rejected text typed")
+    s.keys("Tab")
+    seen = s.probe("box", INVALID, "5000")
+    expect_equal((seen["box"], seen["main_visible"]), ("1", "1"), f"\"{INVALID}\" after leaving the field")
+    # The port was opened again before the box: the host's receive reaches the radio while it waits.
+    expect_equal(s.probe("send", "0", "0")["served"], "1", "receive while the box waits")
+    s.radio.expect(RX, "receive while the box waits")
+    expect_equal(s.probe("box", INVALID, "2000", "dismiss")["dismissed"], "1", "OK closes the box")
+    s.wait_lamp(GREEN, "receive while the box waited")
+    expect_equal(s.radio.speed(), termios.B9600, "the settings in force before the rejected text")
+    expect_equal(s.reg_query("Com", "Settings"), REJECTED, "the rejected text stays stored")
+    transmit(s, "transmit after the box")
+
+
+# How the field is left, and how the program is told to end while the box waits. WM_CLOSE is what the
+# taskbar's close sends; the session's end is WM_ENDSESSION, and WM_CLOSE after it.
+ENDS_UNDER_BOX = [
+    ("Tab", "WM_CLOSE"),
+    ("a click on the panel button", "WM_CLOSE"),
+    ("Tab", "WM_ENDSESSION"),
+]
+
+
+def case_end_while_invalid_box_waits(s):
+    for leaving, end in ENDS_UNDER_BOX:
+        what = f"{end} under the box that {leaving} brought"
+        s.reg_clear()
+        state = type_rejected_settings(s)
+        transmit(s, what + ": transmit with the rejected text typed")
+        if leaving == "Tab":
+            s.keys("Tab")
+        else:
+            s.click(state, box_centre(COMMAND1))
+        expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"{what}: \"{INVALID}\"")
+        if end == "WM_ENDSESSION":
+            ended = s.probe("backlog", "0", "1", "0", "1")
+            expect_equal(ended["end_session_answered"], "1", what + ": WM_ENDSESSION answered")
+            s.radio.expect(RX, what + ": the radio back to receive at the end of the session")
+            expect_equal(s.probe("send", "0", "1")["served"], "1", what + ": a request after the end")
+            s.radio.expect(b"", what + ": nothing served after the end")
+        expect_equal(s.probe("close")["_code"], 0, what + ": WM_CLOSE posted")
+        expect_equal(s.program.wait(timeout=15), 0, what + ": the program's exit code")
+        s.radio.expect(RX if end == "WM_CLOSE" else b"", what + ": the radio back to receive, once")
+        s.stop_program()
+
+
+# Presses that move the focus out of the field: a click on a control, which acts only after the box,
+# or a press held and released off the control, which is no click, and whose release brings the box.
+# What the window shows while the box is up, and after OK; "open" stands for the open panel's client
+# width, as measured before the press.
+OPEN_PANEL = {"Command1.text": "&Less<<", "client_width": "open", "Text1.enabled": "1"}
+LEAVING_PRESSES = [
+    ("a click on the panel button", "Command1", "click", OPEN_PANEL,
+     {"Command1.text": "&More>>", "client_width": str(COMPACT_CLIENT), "Text1.enabled": "0"}),
+    ("a click on Top", "Check2", "click", dict(OPEN_PANEL, **{"Check2.check": "0", "topmost": "0"}),
+     dict(OPEN_PANEL, **{"Check2.check": "1", "topmost": "1"})),
+    ("a press on the panel button, released off it", "Command1", "drag off", OPEN_PANEL, OPEN_PANEL),
+]
+BOXES = {"Command1": COMMAND1, "Check2": CHECK2}
+
+
+def case_press_leaving_field_shows_box_first(s):
+    for what, control, gesture, before, after in LEAVING_PRESSES:
+        s.reg_clear()
+        state = type_rejected_settings(s)
+        measured = {"open": s.probe("state")["client_width"]}
+        before, after = ({k: measured.get(v, v) for k, v in d.items()} for d in (before, after))
+        if gesture == "click":
+            s.click(state, box_centre(BOXES[control]))
+        else:
+            s.hover(state, box_centre(BOXES[control]))
+            s.xdotool("mousedown", "1")
+            expect_equal(s.probe("box", INVALID, "1500")["box"], "0", f"{what}: no box while the press is held")
+            expect_equal(s.probe("state")["focus"], control, f"{what}: the press took the focus")
+            s.hover(state, (1, 1))
+            s.xdotool("mouseup", "1")
+        expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"{what}: \"{INVALID}\"")
+        during = s.probe("state")
+        expect_equal({key: during.get(key) for key in before}, before, f"{what}: under the box, nothing acted yet")
+        expect_equal(s.probe("box", INVALID, "2000", "dismiss")["dismissed"], "1", f"{what}: OK closes the box")
+        time.sleep(0.5)   # time for a click to act, where none may
+        s.wait_state(after, f"{what}: after the box")
+        expect_equal(s.probe("box", INVALID, "1000")["box"], "0", f"{what}: one box only")
+        transmit(s, f"{what}: transmit afterwards")
+        s.stop_program()
+        s.radio.expect(RX, f"{what}: closing while transmitting")
+
+
+# Between the press on the lamp and the release over it: the press alone; its capture cancelled as
+# the system cancels it when a window pops up; or a window of the program's own popping up (a key on
+# the port list picks the missing COM2, whose "Com port error" disables the window under the press;
+# after OK a key picks COM1 again). Rows follow on from each other's lamp colour.
+LAMP_PRESSES = [
+    ("the capture cancelled", "cancel"),
+    ("a box popping up", "box"),
+    ("a click", None),
+    ("the capture cancelled", "cancel"),
+    ("a box popping up", "box"),
+    ("a click", None),
+]
+
+
+def lose_capture_to_a_box(s, what):
+    s.keys("Down")
+    expect_equal(s.probe("box", "Com port error", "5000")["box"], "1", f"{what}: \"Com port error\" for COM2")
+    expect_equal(s.probe("state")["capture"], "none", f"{what}: the box took the lamp's capture")
+    expect_equal(s.probe("box", "Com port error", "2000", "dismiss")["dismissed"], "1", f"{what}: OK closes the box")
+    s.keys("Up")
+    expect_equal(s.probe("box", "Com port error", "800")["box"], "0", f"{what}: COM1 opens again")
+    expect_equal(s.reg_query("Com", "ComPort"), "1", f"{what}: COM1 chosen again")
+
+
+def case_lamp_press_losing_capture(s):
+    s.reg_clear()
+    state = s.start_program()
+    s.click(state, box_centre(COMMAND1))   # the port list, for the rows with a box
+    state = s.probe("state")
+    s.click(state, box_centre(COMBO1))     # the list takes the focus and opens; Escape closes it
+    s.keys("Escape")
+    expect_equal(s.probe("state")["focus"], "Combo1", "the focus on the port list")
+    lamp = box_centre(SHAPE1)
+    told = "RX"
+    for name, loss in LAMP_PRESSES:
+        what = f"{name} on a {'red' if told == 'TX' else 'green'} lamp"
+        s.hover(state, (1, 1))   # a pointer already on the lamp would make the move stall
+        time.sleep(0.6)          # beyond the double-click time: this press is a first press
+        s.hover(state, lamp)
+        s.xdotool("mousedown", "1")
+        if loss == "cancel":
+            taken = s.probe("cancel-mode", "3000")
+            expect_equal((taken["capture_before"], taken["answered"], taken["capture_after"]), ("Label3", "1", "none"),
+                         f"{what}: the lamp's capture, held by the press and then lost")
+        else:
+            s.wait_state({"capture": "Label3"}, f"{what}: the press takes the capture")
+        if loss == "box":
+            lose_capture_to_a_box(s, what)
+            if told == "TX":
+                s.radio.expect(RX, f"{what}: a keyed radio goes back to receive before its port changes")
+                told = "RX"
+        s.xdotool("mouseup", "1")
+        if loss is None:
+            told = "TX" if told == "RX" else "RX"
+        s.radio.expect(b"" if loss else told.encode() + b";", f"{what}: the release")
+        s.wait_lamp(colour_of(told), f"{what}: the release")
+        expect_equal(s.probe("state")["capture"], "none", f"{what}: no capture left behind")
+
+
+BACKLOG = 10_000   # Windows refuses posts beyond 10,000 waiting in one queue
+ENDINGS = [  # WM_ENDSESSION's wParam; whether the session ends
+    (1, True),
+    (0, False),   # the end was called off: nothing changes
+]
+
+
+def case_end_session_under_backlog(s):
+    for end_session, ends in ENDINGS:
+        what = f"WM_ENDSESSION({end_session}) under {BACKLOG} transmit requests"
+        s.reg_clear()
+        state = s.start_program()
+        transmit(s, what + ": before")
+        recorder = s.radio.record()
+        try:
+            posted = s.probe("backlog", "0", "1", str(BACKLOG), str(end_session))
+            expect_equal((posted["posted"], posted["end_session_answered"]), (str(BACKLOG), "1"),
+                         what + ": the backlog posted, the end sent")
+            if ends:
+                s.click(state, box_centre(SHAPE1))   # a click on the lamp is served no more either
+            else:
+                recorder.expect(TX * BACKLOG, what + ": every request served", timeout=120)
+            expect_equal(s.probe("close")["_code"], 0, what + ": WM_CLOSE posted")
+            expect_equal(s.program.wait(timeout=120), 0, what + ": the program's exit code")
+            s.program = None
+            time.sleep(QUIET)
+            got = recorder.take()
+        finally:
+            recorder.stop()
+        served = got[:-3].count(TX)
+        expect_equal(got, TX * served + RX, what + ": the closing \"RX;\" is the last command on the line")
+        if ends:
+            print(f"{what}: {served} served before the end")
+            check(served < BACKLOG, f"{what}: the end must come before the backlog has been served")
+
+
+CUTS = [  # room left on the line, the request cut there, the request after; the radio's bytes from the cut on
+    (1, (0, 0), (0, 0), b"R;RX;"),
+    (2, (0, 1), (0, 0), b"TX;RX;"),
+    (2, (0, 0), (0, 1), b"RX;TX;"),
+]
+
+
+def case_cut_commands(s):
+    s.reg_clear()
+    s.start_program()
+    transmit(s, "transmit before the cuts")
+    received = TX
+    for room, cut, after, tail in CUTS:
+        what = f"room {room}, {cut} cut, {after} after"
+        received += leave_room(s.radio.master, s.radio.slave, room)
+        started = time.monotonic()
+        expect_equal(s.send(*cut), REACHED, what + ": the cut request")
+        took = time.monotonic() - started
+        print(f"{what}: the host was answered after {took:.2f} s, Wine's start of the sender included")
+        check(took < 4.5, f"{what}: the host waited {took:.1f} s for a write on a stalled line")
+        time.sleep(1.0)   # the write gives up within its time limit
+        received += s.radio.drain()
+        fragment = (TX if cut[1] == 1 else RX)[:room]
+        check(received.endswith(fragment), f"{what}: the line took {fragment!r} and stalled; the radio got "
+                                           f"{received[-12:]!r}")
+        s.wait_lamp(colour_of(radio_state(received)), what + ": the lamp after the cut")
+        expect_equal(s.send(*after), REACHED, what + ": the request after")
+        time.sleep(QUIET)
+        received += s.radio.drain()
+        check(received.endswith(tail), f"{what}: the radio's last bytes: {received[-12:]!r}, expected {tail!r}")
+        expect_equal(radio_state(received), "TX" if after[1] == 1 else "RX", what + ": what the radio was told")
+        s.wait_lamp(colour_of(radio_state(received)), what + ": the lamp after the request after")
+
+
+MODEM_LINES = [  # stored DTR, RTS (None: absent); a pseudo-terminal has neither line and opens all the same
+    (None, None),
+    ("1", "1"),
+    ("1", None),
+    (None, "1"),
+]
+
+
+def case_modem_lines_stored(s):
+    for dtr, rts in MODEM_LINES:
+        what = f"DTR {dtr}, RTS {rts}"
+        s.store({("Com", key): value for key, value in (("ComPort", "1"), ("DTR", dtr), ("RTS", rts)) if value})
+        s.start_program(wait=False)
+        # A port that fails to open says so before the window shows.
+        expect_equal(s.probe("box", "Com port error", "3000")["box"], "0", what + ": COM1 opens at start-up")
+        state = s.wait_shown()
+        transmit(s, what + ": transmit")
+        # A key in the settings field opens the line again, reading the lines' values anew.
+        s.click(state, box_centre(COMMAND1))
+        state = s.probe("state")
+        s.click(state, box_centre(TEXT1))
+        s.keys("End", "BackSpace")
+        s.type_text("1")
+        s.radio.expect(RX, what + ": a key typed while transmitting")
+        expect_equal(s.probe("box", "Com port error", "500")["box"], "0", what + ": COM1 opens again")
+        transmit(s, what + ": transmit after the line opened again")
+        expect_equal((s.reg_query("Com", "DTR"), s.reg_query("Com", "RTS")), (dtr, rts), what + ": stored as they were")
+        s.stop_program()
+        s.radio.expect(RX, what + ": closing while transmitting")
+
+
+CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+
+if __name__ == "__main__":
+    sys.exit(main(CASES))
