@@ -126,6 +126,7 @@ void Form::closing() {
   fieldLeftPending_ = false;
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
+  if (timeoutMinutes_ > 0) window_.cancelTimeout();
 }
 
 }  // namespace tavilo

@@ -54,6 +54,10 @@ class Form {
   // The change of focus, and the click or key that made it, is over: leaving the field takes effect
   // now, unless a gesture already made it.
   void focusChangeComplete();
+  // A choice in the window's menu (the time-out, a modem line, About).
+  void menuChosen(MenuItem item);
+  // The timer started for the transmit time-out ran out.
+  void timeoutElapsed();
   // The program ends: the window closes, the session ends, a signal or the display going away. Only
   // the first call counts. A keyed transmitter is sent back to receive, and that is the last command:
   // no request or gesture is served afterwards.
@@ -97,8 +101,16 @@ class Form {
   void portSelectionChanged();  // A
   void settingsTextChanged();   // B
   void settingsFieldLeft();     // C
-  // Opens the port with the modem lines the store asks for: low unless "1".
+  // Opens the port with the modem lines the store asks for: low unless "1". Its failure, and why,
+  // shows on the lamp's tooltip until the port opens again.
   bool openPort();
+  // Raises or lowers a modem line as the menu asks, stores the choice and opens the port again.
+  void toggleModemLine(const SettingKey& key);
+  void showMenuChecks();
+  // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
+  // command that was not sent, a time-out that sent the radio back to receive).
+  void showNotes();
+  void restartTimeout();
 
   // Window options.
   void check1Changed();
@@ -116,7 +128,10 @@ class Form {
   Colour lamp_;
   std::uint32_t msgId_ = 0;
   Twips frameWidth_ = 0;
-  bool lastWriteFailed_ = false;
+  std::string portNote_;
+  std::string unsentNote_;
+  std::string timeoutNote_;
+  int timeoutMinutes_ = 0;  // 0: off
   bool ended_ = false;
   bool fieldLeftPending_ = false;
   const SettingKey* standIn_ = nullptr;  // during start-up: the key whose default stands in for its value

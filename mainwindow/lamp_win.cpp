@@ -67,6 +67,7 @@ void Win32Window::paintLamp(HDC dc) const {
 
 void Win32Window::setLampColour(Colour colour) {
   lamp_ = colour;
+  showLampIcon(colour);
   const RECT r = lampRect();
   InvalidateRect(hwnd_, &r, TRUE);
 }

@@ -56,6 +56,11 @@ void Form::load() {
     target.*edge = lamp.*edge;
     window_.setControlBox(ControlId::Label3, target);
   }
+
+  // Beyond the fourteen steps: the menu's choices. A time-out that does not read as one the menu
+  // offers is off, and stays as it was stored.
+  timeoutMinutes_ = transmitTimeoutMinutes(readSetting(kTxTimeoutKey, kTxTimeoutKey.startUpDefault));
+  showMenuChecks();
 }
 
 std::optional<std::string> Form::readSetting(const SettingKey& key, std::string_view fallback) {

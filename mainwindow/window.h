@@ -2,11 +2,14 @@
 // has already been recorded by the core, so a front end never reads a control back.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "mainwindow/layout.h"
+#include "mainwindow/menu.h"
 
 namespace tavilo {
 
@@ -46,8 +49,20 @@ class Window {
   // SetWindowPos with insert-after kHwndTopmost or kHwndNoTopmost; x, y, width, height and flags as given.
   [[nodiscard]] virtual bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height,
                                           unsigned flags) = 0;
-  // Modal, OK button only, no icon; returns when the user has closed it. Host messages are still served.
+  // Modal, OK button only, no icon, over the main window; returns when the user has closed it. Host
+  // messages are still served.
   virtual void messageBox(std::string_view text) = 0;
+
+  // The menu's check marks (the chosen time-out, a raised modem line).
+  virtual void setMenuChecked(MenuItem item, bool checked) = 0;
+  // One timer on the window's thread: after `delay` the front end calls Form::timeoutElapsed(), once.
+  // Starting it again starts the count again.
+  virtual void startTimeout(std::chrono::milliseconds delay) = 0;
+  virtual void cancelTimeout() = 0;
+  // The local time of day, "14:02:11", for the notes the lamp's tooltip carries.
+  virtual std::string timeOfDay() const = 0;
+  // A problem the user should hear of beside the tooltip (Linux: a line on standard error).
+  virtual void reportProblem(std::string_view line) = 0;
 };
 
 }  // namespace tavilo

@@ -3,6 +3,13 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGridLayout>
+#include <QMenu>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QTime>
+#include <QTimer>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
@@ -13,6 +20,8 @@
 #include <QSignalBlocker>
 #include <QWindow>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "mainwindow/controls_qt.h"
 #include "mainwindow/x11_window_qt.h"
@@ -22,6 +31,19 @@ namespace tavilo {
 namespace {
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+QIcon lampIcon(const char* name) {
+  QIcon icon;
+  for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size));
+  return icon;
+}
+
+// How long a minute of the transmit time-out lasts: a minute, unless the tests shorten it.
+std::chrono::milliseconds minuteLength() {
+  const char* shortened = std::getenv("TAVILO_TEST_MINUTE_MS");
+  const long ms = shortened != nullptr ? std::strtol(shortened, nullptr, 10) : 0;
+  return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::minutes(1);
+}
 
 // A QLabel without a buddy shows '&' as it is, so the access key is underlined by hand.
 QString labelMarkup(std::string_view text) {
@@ -54,6 +76,15 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   // The boxes leave a check box's text the room of a 13-pixel indicator and a small gap.
   setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
   setFixedSize(pixels(kClientWidthAtCreation), pixels(kClientHeight));
+  // The window's icon follows the lamp: the taskbar and a minimized window show transmit too.
+  receiveIcon_ = lampIcon("tavilo-ptt");
+  transmitIcon_ = lampIcon("tavilo-ptt-transmit");
+  setWindowIcon(receiveIcon_);
+  timeout_ = new QTimer(this);
+  timeout_->setSingleShot(true);
+  connect(timeout_, &QTimer::timeout, this, [this] {
+    if (form_) form_->timeoutElapsed();
+  });
   // Later controls in the table lie below earlier ones, and Qt stacks a new child on top.
   for (auto it = kControls.rbegin(); it != kControls.rend(); ++it) createControl(*it);
   // The focus chain follows the table's tab order, leaving out what takes no focus.
@@ -204,6 +235,7 @@ void WindowQt::setListIndex(ControlId id, int index) {
 
 void WindowQt::setLampColour(Colour colour) {
   shape1_->setColour(colour);
+  setWindowIcon(colour == kLampRed ? transmitIcon_ : receiveIcon_);
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }
@@ -286,7 +318,59 @@ void WindowQt::messageBox(std::string_view text) {
   box.setTextFormat(Qt::PlainText);
   // Some styles put a tick on the OK button; the box has no icon of any kind.
   box.button(QMessageBox::Ok)->setIcon(QIcon());
+  // Wide enough for its title beside the window manager's buttons: a box as narrow as its text shows
+  // the title cut short.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int room = box.fontMetrics().horizontalAdvance(qs(kMessageBoxTitle)) + 12 * box.fontMetrics().height();
+    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+  }
+  // Over the main window, centred on it; before the window is shown, where it will appear.
+  box.adjustSize();
+  const QRect over = isVisible() ? frameGeometry() : QRect(QPoint(0, 0), size());
+  const QRect screen = (this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  QRect placed(QPoint(0, 0), box.frameGeometry().size());
+  placed.moveCenter(isVisible() ? over.center() : screen.center());
+  box.move(placed.topLeft());
   box.exec();
+}
+
+void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_cast<std::size_t>(item)] = checked; }
+
+void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
+  // Built from the core's table each time, with the checks the core last set.
+  QMenu menu(this);
+  QMenu* timeouts = menu.addMenu(qs(kTimeoutMenuText));
+  std::array<QAction*, kMenuItemCount> actions{};
+  for (const MenuSpec& item : kMenu) {
+    if (item.id == MenuItem::dtrHigh) menu.addSeparator();
+    if (item.id == MenuItem::about) menu.addSeparator();
+    QAction* action = (isTimeoutItem(item.id) ? timeouts : &menu)->addAction(qs(item.text));
+    if (item.id != MenuItem::about) {
+      action->setCheckable(true);
+      action->setChecked(menuChecks_[static_cast<std::size_t>(item.id)]);
+    }
+    actions[static_cast<std::size_t>(item.id)] = action;
+  }
+  QAction* chosen = menu.exec(event->globalPos());
+  if (chosen == nullptr || form_ == nullptr) return;
+  for (const MenuSpec& item : kMenu) {
+    if (actions[static_cast<std::size_t>(item.id)] == chosen) form_->menuChosen(item.id);
+  }
+}
+
+void WindowQt::startTimeout(std::chrono::milliseconds delay) {
+  static const std::chrono::milliseconds minute = minuteLength();
+  const auto scaled = delay * minute.count() / std::chrono::milliseconds(std::chrono::minutes(1)).count();
+  timeout_->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(scaled.count(), 1)));
+}
+
+void WindowQt::cancelTimeout() { timeout_->stop(); }
+
+std::string WindowQt::timeOfDay() const { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); }
+
+void WindowQt::reportProblem(std::string_view line) {
+  std::fprintf(stderr, "tavilo-ptt: %.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void WindowQt::closeEvent(QCloseEvent* event) {

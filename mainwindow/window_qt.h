@@ -2,6 +2,7 @@
 // forwarding the user's gestures to it.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 #include <array>
 
@@ -9,6 +10,7 @@
 #include "mainwindow/window.h"
 
 class QComboBox;
+class QTimer;
 class QLabel;
 class QPushButton;
 
@@ -37,6 +39,11 @@ class WindowQt final : public QWidget, public Window {
   bool setMinimized() override;
   bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
   void messageBox(std::string_view text) override;
+  void setMenuChecked(MenuItem item, bool checked) override;
+  void startTimeout(std::chrono::milliseconds delay) override;
+  void cancelTimeout() override;
+  std::string timeOfDay() const override;
+  void reportProblem(std::string_view line) override;
   void setVisible(bool visible) override;
 
   QWidget* control(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
@@ -46,6 +53,7 @@ class WindowQt final : public QWidget, public Window {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -57,6 +65,10 @@ class WindowQt final : public QWidget, public Window {
 
   Form* form_ = nullptr;
   bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
+  std::array<bool, kMenuItemCount> menuChecks_{};
+  QTimer* timeout_ = nullptr;
+  QIcon receiveIcon_;
+  QIcon transmitIcon_;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;
   bool startMinimized_ = false;

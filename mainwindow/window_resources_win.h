@@ -3,3 +3,5 @@
 
 // The application icon: the lowest icon number, so Explorer shows it for the executable too.
 #define TAVILO_APP_ICON 1
+// The same lamp in red: the window's icon while the radio transmits.
+#define TAVILO_TRANSMIT_ICON 2

@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <string>
@@ -61,6 +62,10 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
                                            GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   smallIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_APP_ICON), IMAGE_ICON,
                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  bigTransmitIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_TRANSMIT_ICON), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
+  smallTransmitIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_TRANSMIT_ICON), IMAGE_ICON,
+                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   registerClasses(instance, bigIcon_, smallIcon_, &Win32Window::mainProc, &Win32Window::clickTargetProc);
 
   RECT frame{0, 0, pixels(kClientWidthAtCreation), pixels(kClientHeight)};
@@ -68,7 +73,10 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
   const std::string caption(kCaption);
   CreateWindowExA(kMainExStyle, win32::kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                   frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
-  if (hwnd_ != nullptr) createControls(instance);
+  if (hwnd_ != nullptr) {
+    createControls(instance);
+    installSystemMenu();
+  }
 }
 
 Win32Window::~Win32Window() {
@@ -77,6 +85,8 @@ Win32Window::~Win32Window() {
   if (font_ != nullptr) DeleteObject(font_);
   if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
   if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
+  if (bigTransmitIcon_ != nullptr) DestroyIcon(bigTransmitIcon_);
+  if (smallTransmitIcon_ != nullptr) DestroyIcon(smallTransmitIcon_);
 }
 
 void Win32Window::show() {
@@ -174,6 +184,19 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // completes it (see preTranslate).
       waitingForRelease_ = buttonHeld();
       if (!waitingForRelease_ && form_ != nullptr) form_->focusChangeComplete();
+      return 0;
+    case WM_SYSCOMMAND:
+      if (menuCommand(static_cast<UINT>(wParam & 0xFFF0))) return 0;
+      break;
+    case WM_CONTEXTMENU: {
+      // A right-click on the title bar gets the system menu, which carries the same items.
+      const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      if (lParam != -1 && SendMessageA(hwnd_, WM_NCHITTEST, 0, lParam) != HTCLIENT) break;
+      showContextMenu(at);
+      return 0;
+    }
+    case WM_TIMER:
+      timerElapsed(static_cast<UINT_PTR>(wParam));
       return 0;
     case WM_ENDSESSION:
       // The session ends: the transmitter goes back to receive, and from here on nothing is served,
@@ -391,10 +414,46 @@ bool Win32Window::setWindowPos(std::intptr_t insertAfter, int x, int y, int widt
   return SetWindowPos(hwnd_, reinterpret_cast<HWND>(insertAfter), x, y, width, height, flags) != FALSE;
 }
 
+namespace {
+
+// The window a message box about to open is centred on; the hook that does it lives for one box.
+HWND g_boxOwner = nullptr;
+HHOOK g_boxHook = nullptr;
+
+LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
+  if (code == HCBT_ACTIVATE && g_boxHook != nullptr) {
+    HWND box = reinterpret_cast<HWND>(wParam);
+    RECT owner;
+    RECT self;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    // A hidden owner (the box of start-up) has the place it will appear at already.
+    if (GetWindowRect(g_boxOwner, &owner) && GetWindowRect(box, &self) &&
+        GetMonitorInfoA(MonitorFromWindow(g_boxOwner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      const int width = self.right - self.left;
+      const int height = self.bottom - self.top;
+      const RECT& work = monitor.rcWork;
+      const int x = std::max(work.left, std::min((owner.left + owner.right - width) / 2, work.right - width));
+      const int y = std::max(work.top, std::min((owner.top + owner.bottom - height) / 2, work.bottom - height));
+      SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    UnhookWindowsHookEx(g_boxHook);
+    g_boxHook = nullptr;
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
 void Win32Window::messageBox(std::string_view text) {
   const std::string terminated(text);
   const std::string title(kMessageBoxTitle);
+  // Over the main window, centred on it, not where the system would put a box.
+  g_boxOwner = hwnd_;
+  g_boxHook = SetWindowsHookExA(WH_CBT, centreBoxOnOwner, nullptr, GetCurrentThreadId());
   MessageBoxA(hwnd_, terminated.c_str(), title.c_str(), MB_OK);
+  if (g_boxHook != nullptr) UnhookWindowsHookEx(g_boxHook);
+  g_boxHook = nullptr;
 }
 
 }  // namespace tavilo

@@ -49,6 +49,11 @@ class Win32Window final : public Window {
   bool setMinimized() override;
   bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
   void messageBox(std::string_view text) override;
+  void setMenuChecked(MenuItem item, bool checked) override;
+  void startTimeout(std::chrono::milliseconds delay) override;
+  void cancelTimeout() override;
+  std::string timeOfDay() const override;
+  void reportProblem(std::string_view line) override;
 
  private:
   static LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -64,6 +69,13 @@ class Win32Window final : public Window {
   RECT lampRect() const;
   HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
   static bool buttonHeld();
+  // The menu: built from the core's table into the system menu and into each right-click's popup.
+  void appendMenu(HMENU into) const;
+  void installSystemMenu();
+  bool menuCommand(UINT command);
+  void showContextMenu(POINT at);
+  void timerElapsed(UINT_PTR id);
+  void showLampIcon(Colour colour);
   static Win32Window* of(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
   int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }
@@ -75,6 +87,10 @@ class Win32Window final : public Window {
   HFONT font_ = nullptr;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
+  HICON bigTransmitIcon_ = nullptr;
+  HICON smallTransmitIcon_ = nullptr;
+  HMENU systemMenu_ = nullptr;
+  std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
   Form* form_ = nullptr;
   int dpi_ = 96;

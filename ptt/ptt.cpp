@@ -10,8 +10,7 @@ namespace {
 // A failed write must not stop the host, which waits for the window to handle its message, so it
 // is shown where the operator looks, on the lamp's tooltip, and not in a modal box.
 std::string unsentNote(std::string_view command) {
-  std::string note(kLampToolTip);
-  note += "\nLast command \"";
+  std::string note = "Last command \"";
   note += command;
   note += "\" was not sent: the serial port is closed or not answering";
   return note;
@@ -48,13 +47,45 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   } else if (told == kReceiveCommand) {
     setLamp(kLampGreen);
   }
-  if (!sent) {
-    window_.setToolTip(ControlId::Label3, unsentNote(command));
-    lastWriteFailed_ = true;
-  } else if (lastWriteFailed_) {
-    window_.setToolTip(ControlId::Label3, kLampToolTip);
-    lastWriteFailed_ = false;
+  // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
+  if (timeoutMinutes_ > 0) {
+    if (lamp_ != kLampRed) {
+      window_.cancelTimeout();
+    } else if (state == 1) {
+      restartTimeout();
+    }
   }
+  // The notes change only when something went wrong or came right: the usual request writes no text.
+  const bool clearTimeoutNote = state == 1 && !timeoutNote_.empty();
+  if (!sent || !unsentNote_.empty() || clearTimeoutNote) {
+    unsentNote_ = sent ? std::string() : unsentNote(command);
+    if (clearTimeoutNote) timeoutNote_.clear();
+    showNotes();
+  }
+}
+
+void Form::restartTimeout() { window_.startTimeout(std::chrono::minutes(timeoutMinutes_)); }
+
+void Form::timeoutElapsed() {
+  if (ended_ || timeoutMinutes_ == 0 || lamp_ != kLampRed) return;
+  // As a receive request does. A line that does not take it is tried again after another period.
+  serve(0, 0);
+  if (lamp_ == kLampRed) {
+    restartTimeout();
+    return;
+  }
+  timeoutNote_ = "Transmit time-out: sent RX; at " + window_.timeOfDay();
+  showNotes();
+}
+
+void Form::showNotes() {
+  std::string tip(kLampToolTip);
+  for (const std::string* note : {&portNote_, &unsentNote_, &timeoutNote_}) {
+    if (note->empty()) continue;
+    tip += '\n';
+    tip += *note;
+  }
+  window_.setToolTip(ControlId::Label3, tip);
 }
 
 void Form::releaseTransmitter() {

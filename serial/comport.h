@@ -3,7 +3,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "serial/serial_device.h"
 
 namespace tavilo {
 
@@ -29,6 +32,11 @@ class Comport {
   // The last command (text ending in ';') the line carried whole, so the radio has it in full;
   // empty before the first.
   virtual std::string_view lastWholeCommand() const = 0;
+  // Why the port is closed when opening it last failed, with the port number it was; empty while
+  // the last open succeeded, or before the first.
+  virtual std::optional<OpenFailure> openFailure() const = 0;
+  // The settings in force as a settings string ("9600,n,8,1").
+  virtual std::string settingsText() const = 0;
 };
 
 }  // namespace tavilo

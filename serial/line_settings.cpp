@@ -81,6 +81,13 @@ ParsedLineSettings parseLineSettings(std::string_view text) {
   return s;
 }
 
+std::string formatLineSettings(const LineSettings& s) {
+  static constexpr char kParity[] = "neoms";
+  static constexpr const char* kStop[] = {"1", "1.5", "2"};
+  return std::to_string(s.baud) + "," + kParity[static_cast<int>(s.parity)] + "," + std::to_string(s.dataBits) + "," +
+         kStop[static_cast<int>(s.stopBits)];
+}
+
 WriteTimeLimit writeTimeLimit(std::uint32_t baud) {
   constexpr std::uint32_t kMarginMs = 250;
   constexpr std::uint32_t kBitsPerCharacter = 11;

@@ -33,6 +33,8 @@ using ParsedLineSettings = std::variant<LineSettings, LineSettingsError>;
 // Baud: one of the standard rates from 110 to 256000. Parity: n, e, o, m or s, either case.
 // Data bits: 5 to 8. Stop bits: 1, 1.5 or 2.
 ParsedLineSettings parseLineSettings(std::string_view text);
+// The settings as the string a user types: "9600,n,8,1", "110,n,5,1.5".
+std::string formatLineSettings(const LineSettings& settings);
 
 // How long a write may take before it counts as failed, for every serial back end: a margin for the
 // driver and the adapter, plus 22 bit times a byte (two characters of a start bit, 8 data bits,

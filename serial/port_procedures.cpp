@@ -3,6 +3,7 @@
 
 #include "mainwindow/form.h"
 #include "serial/failure_flag.h"
+#include "serial/open_failure.h"
 #include "serial/port_messages.h"
 #include "settings/keys.h"
 #include "settings/stored_values.h"
@@ -54,7 +55,19 @@ bool Form::openPort() {
   const auto raised = [&](const SettingKey& k) { return raisesLine(readSetting(k, k.startUpDefault)); };
   (void)comport_.setDtrEnable(raised(kDtrKey));
   (void)comport_.setRtsEnable(raised(kRtsKey));
-  return comport_.setPortOpen(true);
+  const bool opened = comport_.setPortOpen(true);
+  // Why it failed, where the operator looks, and gone once it opens: also the only word of a failure
+  // when the procedure shows no box.
+  std::string note;
+  if (const auto failure = comport_.openFailure()) {
+    note = openFailureNote(comport_.commPort().value_or(0), *failure, comport_.settingsText());
+  }
+  if (note != portNote_) {
+    portNote_ = std::move(note);
+    if (!portNote_.empty()) window_.reportProblem(portNote_);
+    showNotes();
+  }
+  return opened;
 }
 
 }  // namespace tavilo

@@ -28,6 +28,8 @@ bool SerialControl::setPortOpen(bool open) {
   }
   if (open_) return false;
   open_ = device_.open(port_, settings_, lines_);
+  openFailure_.reset();
+  if (!open_) openFailure_ = device_.lastOpenFailure();
   return open_;
 }
 

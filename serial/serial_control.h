@@ -34,6 +34,8 @@ class SerialControl final : public Comport {
   // instead of reading it glued to the next command ("R" + "RX;" would be "RRX;").
   bool setOutput(std::string_view text) override;
   std::string_view lastWholeCommand() const override { return lastWhole_.view(); }
+  std::optional<OpenFailure> openFailure() const override { return openFailure_; }
+  std::string settingsText() const override { return formatLineSettings(settings_); }
 
   const LineSettings& settings() const { return settings_; }
   ModemLines modemLines() const { return lines_; }
@@ -60,6 +62,7 @@ class SerialControl final : public Comport {
   std::int16_t port_ = kFirstCommPort;
   LineSettings settings_;  // 9600,n,8,1
   ModemLines lines_;       // both low
+  std::optional<OpenFailure> openFailure_;
   Command lastWhole_;
   // The port whose radio holds a fragment (0: none), the command it came from and how much of it went out.
   std::int16_t fragmentPort_ = 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "serial/line_settings.h"
@@ -17,6 +18,15 @@ struct ModemLines {
   friend bool operator==(const ModemLines&, const ModemLines&) = default;
 };
 
+// Why the last open failed, in terms a user acts on.
+struct OpenFailure {
+  enum class Cause : std::uint8_t { none, missing, inUse, noPermission, settingsRefused, other };
+  Cause cause = Cause::none;
+  std::string device;  // what was tried, when it is more than the port's name (a path from the port map)
+  std::string detail;  // the system's own words, for Cause::other
+  std::string hint;    // what the user can do about it on this platform, when there is something
+};
+
 class SerialDevice {
  public:
   SerialDevice() = default;
@@ -28,6 +38,8 @@ class SerialDevice {
   // moment it is open. False when the port does not exist, is in use by another program, or refuses
   // the settings; the device is then closed. A device without modem lines (a pseudo-terminal) opens.
   virtual bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) = 0;
+  // Why the last open failed; Cause::none after one that succeeded.
+  virtual OpenFailure lastOpenFailure() const = 0;
   // Never fails; closing a closed device does nothing. Bytes still queued get a bounded time to leave;
   // false when some had to be dropped, so the radio may have seen only part of a command.
   virtual bool close() = 0;

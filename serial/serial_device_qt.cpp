@@ -2,12 +2,16 @@
 // send a stale "TX;" later, and nothing allocated on the path a PTT request takes.
 #include "serial/serial_device_qt.h"
 
+#include <QFile>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <grp.h>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,22 +82,55 @@ QString SerialDeviceQt::devicePath(std::int16_t port) {
   return QStringLiteral("/dev/ttyS%1").arg(port - 1);
 }
 
+bool SerialDeviceQt::fail(OpenFailure::Cause cause, std::string detail, std::string hint) {
+  failure_.cause = cause;
+  failure_.detail = std::move(detail);
+  failure_.hint = std::move(hint);
+  (void)close();
+  return false;
+}
+
 bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
   (void)close();
   const QString path = devicePath(port);
-  if (path.isEmpty() || !supports(settings)) return false;
+  failure_ = {};
+  failure_.device = path.toStdString();
+  using Cause = OpenFailure::Cause;
+  if (path.isEmpty()) return fail(Cause::missing);
+  if (!supports(settings)) return fail(Cause::settingsRefused);
+  // Asked before the open, which reports a device it may not use and one another program holds alike.
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return fail(Cause::missing);
+    return fail(Cause::other, std::strerror(errno));
+  }
+  if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
+    const group* owners = ::getgrgid(st.st_gid);
+    std::string hint;
+    if (owners != nullptr) {
+      const std::string name = owners->gr_name;
+      hint = "Join the " + name + " group (sudo adduser $USER " + name + "), then log in again";
+    }
+    return fail(Cause::noPermission, {}, hint);
+  }
   line_.setPortName(path);
-  if (!line_.open(QIODevice::WriteOnly)) return false;
+  if (!line_.open(QIODevice::WriteOnly)) {
+    // QSerialPort says "permission" for a lock file or TIOCEXCL of another program's too; the access
+    // was checked above, so that is a port in use.
+    const QSerialPort::SerialPortError error = line_.error();
+    if (error == QSerialPort::PermissionError) return fail(Cause::inUse);
+    if (error == QSerialPort::DeviceNotFoundError) return fail(Cause::missing);
+    return fail(Cause::other, line_.errorString().toStdString());
+  }
   const int fd = static_cast<int>(line_.handle());
   // First of all: the kernel raises DTR and RTS when it opens a serial device, and an interface that
   // keys the radio on one of them is transmitting from that moment until they are low again.
+  if (!setModemLines(fd, lines)) return fail(Cause::other, std::strerror(errno));
   // QSerialPort takes a lock file and TIOCEXCL; TIOCEXCL does not stop root, and programs that use
   // neither (pyserial's exclusive mode uses flock) would still share the line, so take flock too.
-  if (!setModemLines(fd, lines) || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || !apply(settings) ||
-      !line_.setFlowControl(QSerialPort::NoFlowControl)) {
-    (void)close();
-    return false;
-  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(Cause::inUse);
+  if (!apply(settings) || !line_.setFlowControl(QSerialPort::NoFlowControl)) return fail(Cause::settingsRefused);
   inForce_ = settings;
   return true;
 }

@@ -11,6 +11,7 @@ namespace tavilo {
 class SerialDeviceQt final : public SerialDevice {
  public:
   bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
+  OpenFailure lastOpenFailure() const override { return failure_; }
   bool close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
@@ -21,9 +22,11 @@ class SerialDeviceQt final : public SerialDevice {
 
  private:
   bool apply(const LineSettings& settings);
+  bool fail(OpenFailure::Cause cause, std::string detail = {}, std::string hint = {});
 
   QSerialPort line_;
   LineSettings inForce_;
+  OpenFailure failure_;
 };
 
 }  // namespace tavilo

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace tavilo {
 namespace {
@@ -74,24 +75,55 @@ bool Win32SerialDevice::supports(const LineSettings& s) const {
   return true;
 }
 
+// The system's own words for an error, without the line ending it comes with.
+std::string systemMessage(DWORD error) {
+  char text[256] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                 sizeof text, nullptr);
+  std::string message(text, n);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
+    message.pop_back();
+  if (message.empty()) message = "error " + std::to_string(error);
+  return message;
+}
+
+bool Win32SerialDevice::fail(OpenFailure::Cause cause, std::string detail) {
+  failure_.cause = cause;
+  failure_.detail = std::move(detail);
+  (void)close();
+  return false;
+}
+
 bool Win32SerialDevice::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
   (void)close();
-  if (port < 1 || !supports(settings)) return false;
+  failure_ = {};
+  using Cause = OpenFailure::Cause;
+  if (port < 1) return fail(Cause::missing);
+  if (!supports(settings)) return fail(Cause::settingsRefused);
   // The \\.\ prefix reaches COM10 and above too, which the plain name does not.
   char name[16];
   std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(port));
   handle_ = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) return false;
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return fail(Cause::missing);
+    // A COM port is never shared: refused access is another program holding it.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_BUSY)
+      return fail(Cause::inUse);
+    return fail(Cause::other, systemMessage(error));
+  }
   lines_ = lines;
   // First of all, before the line is set up: a driver may raise a line on open, and an interface that
   // keys on it would be transmitting. A device without modem lines refuses; the DCB below decides.
   if (!lines.dtr) EscapeCommFunction(handle_, CLRDTR);
   if (!lines.rts) EscapeCommFunction(handle_, CLRRTS);
+  DCB current{};
+  current.DCBlength = sizeof current;
+  if (!GetCommState(handle_, &current)) return fail(Cause::other, "it is not a serial port");
+  DCB dcb = lineControlBlock(current, settings, lines_);
+  if (!SetCommState(handle_, &dcb)) return fail(Cause::settingsRefused);
   COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
-  if (!configure(settings) || !SetCommTimeouts(handle_, &timeouts)) {
-    (void)close();
-    return false;
-  }
+  if (!SetCommTimeouts(handle_, &timeouts)) return fail(Cause::other, systemMessage(GetLastError()));
   return true;
 }
 

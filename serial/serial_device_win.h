@@ -18,6 +18,7 @@ class Win32SerialDevice final : public SerialDevice {
   ~Win32SerialDevice() override { (void)close(); }
 
   bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
+  OpenFailure lastOpenFailure() const override { return failure_; }
   bool close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
@@ -25,8 +26,10 @@ class Win32SerialDevice final : public SerialDevice {
 
  private:
   bool configure(const LineSettings& settings);
+  bool fail(OpenFailure::Cause cause, std::string detail = {});
   HANDLE handle_ = INVALID_HANDLE_VALUE;
   ModemLines lines_;
+  OpenFailure failure_;
 };
 
 }  // namespace tavilo

@@ -1,6 +1,7 @@
 // Everything the program stores: application "VELM", its keys and their defaults.
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace tavilo {
@@ -21,6 +22,9 @@ inline constexpr SettingKey kTopKey = {"Win", "Top", "0"};
 // The program only reads them; the user sets "1" by hand for an interface that needs the line high.
 inline constexpr SettingKey kDtrKey = {"Com", "DTR", "0"};
 inline constexpr SettingKey kRtsKey = {"Com", "RTS", "0"};
+// The transmit time-out in minutes, 0 for off, as chosen in the window's menu among these.
+inline constexpr SettingKey kTxTimeoutKey = {"Com", "TxTimeout", "0"};
+inline constexpr std::array<int, 5> kOfferedTimeoutMinutes = {1, 2, 3, 5, 10};
 
 // When the settings field is left, an absent "Settings" reads as nothing at all.
 inline constexpr std::string_view kSettingsDefaultOnLeave = "";

@@ -1,6 +1,8 @@
 // Stored-value conversions: strict decimal reading, rounding half to even, the 16-bit range.
 #include "settings/stored_values.h"
 
+#include "settings/keys.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -80,5 +82,14 @@ std::optional<std::string> withinLongestStoredValue(std::optional<std::string> s
 }
 
 bool raisesLine(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
+
+int transmitTimeoutMinutes(const std::optional<std::string>& stored) {
+  const auto number = stored ? readDecimal(*stored) : std::nullopt;
+  if (!number) return 0;
+  for (const int minutes : kOfferedTimeoutMinutes) {
+    if (*number == minutes) return minutes;
+  }
+  return 0;
+}
 
 }  // namespace tavilo

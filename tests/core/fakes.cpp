@@ -1,19 +1,21 @@
 // The fakes' behaviour: just enough of a serial line, a store and a window to show what the core did.
 #include "fakes.h"
 
+#include "mainwindow/form.h"
+
 namespace tavilo::test {
 
-std::string describe(const LineSettings& s) {
-  static constexpr const char* kParity = "neoms";
-  static constexpr const char* kStop[] = {"1", "1.5", "2"};
-  return std::to_string(s.baud) + "," + kParity[static_cast<int>(s.parity)] + "," + std::to_string(s.dataBits) +
-         "," + kStop[static_cast<int>(s.stopBits)];
-}
+std::string describe(const LineSettings& s) { return formatLineSettings(s); }
 
 bool FakeDevice::open(std::int16_t port, const LineSettings& settings, ModemLines modemLines) {
   log.push_back("open COM" + std::to_string(port) + " " + describe(settings) + (modemLines.dtr ? " DTR" : "") +
                 (modemLines.rts ? " RTS" : ""));
-  if (isOpen || !existing.contains(port)) return false;
+  failure = {};
+  if (isOpen) return false;
+  if (!existing.contains(port)) {
+    failure = failureOfMissing;
+    return false;
+  }
   isOpen = true;
   openPort = port;
   lines = modemLines;
@@ -66,6 +68,8 @@ bool FaultyComport::setDtrEnable(bool enable) { return inner_.setDtrEnable(enabl
 bool FaultyComport::setRtsEnable(bool enable) { return inner_.setRtsEnable(enable); }
 bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(text); }
 std::string_view FaultyComport::lastWholeCommand() const { return inner_.lastWholeCommand(); }
+std::optional<OpenFailure> FaultyComport::openFailure() const { return inner_.openFailure(); }
+std::string FaultyComport::settingsText() const { return inner_.settingsText(); }
 
 std::optional<std::string> FakeStore::read(std::string_view application, std::string_view section,
                                            std::string_view key, std::string_view fallback) {
@@ -112,6 +116,12 @@ bool FakeWindow::setWindowPos(std::intptr_t insertAfter, int x, int y, int width
   if (insertAfter == kHwndTopmost) topmost = true;
   if (insertAfter == kHwndNoTopmost) topmost = false;
   return true;
+}
+
+void FakeWindow::elapse(Form& form) {
+  if (!timeout) return;
+  timeout.reset();
+  form.timeoutElapsed();
 }
 
 void FakeWindow::messageBox(std::string_view text) {

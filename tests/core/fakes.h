@@ -15,6 +15,10 @@
 #include "serial/serial_device.h"
 #include "settings/settings_store.h"
 
+namespace tavilo {
+class Form;
+}
+
 namespace tavilo::test {
 
 std::string describe(const LineSettings& s);  // "9600,n,8,1"
@@ -24,6 +28,7 @@ std::string describe(const LineSettings& s);  // "9600,n,8,1"
 class FakeDevice final : public SerialDevice {
  public:
   bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
+  OpenFailure lastOpenFailure() const override { return failure; }
   bool close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
@@ -37,6 +42,8 @@ class FakeDevice final : public SerialDevice {
   bool dropsOnClose = false;  // a close has to drop queued bytes
   std::string written;        // every byte that reached the radio
   ModemLines lines;           // as the last open set them
+  OpenFailure failure;        // of the last open; a missing port is Cause::missing
+  OpenFailure failureOfMissing{OpenFailure::Cause::missing, "", "", ""};
   std::vector<std::string> log;
   bool isOpen = false;
   std::int16_t openPort = 0;
@@ -55,6 +62,8 @@ class FaultyComport final : public Comport {
   bool setRtsEnable(bool enable) override;
   bool setOutput(std::string_view text) override;
   std::string_view lastWholeCommand() const override;
+  std::optional<OpenFailure> openFailure() const override;
+  std::string settingsText() const override;
 
   bool failPortOpenRead = false;
   bool failClose = false;
@@ -105,6 +114,17 @@ class FakeWindow final : public Window {
   bool setMinimized() override;
   bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
   void messageBox(std::string_view text) override;
+  void setMenuChecked(MenuItem item, bool checked) override { menuChecks[item] = checked; }
+  void startTimeout(std::chrono::milliseconds delay) override {
+    timeout = delay;
+    ++timeoutsStarted;
+  }
+  void cancelTimeout() override { timeout.reset(); }
+  std::string timeOfDay() const override { return clock; }
+  void reportProblem(std::string_view line) override { problems.emplace_back(line); }
+
+  // Runs the time-out as the front end's timer would.
+  void elapse(Form& form);
 
   Twips frame = 120;  // outer minus client width, as the window system has it
   Twips outer = 4005 + 120;
@@ -123,6 +143,11 @@ class FakeWindow final : public Window {
   std::vector<std::string> messageBoxes;
   std::function<void()> whileMessageBoxOpen;  // runs inside the modal box, as the message loop would
   std::function<void()> onLampColour;         // runs as the lamp changes, to see what had happened by then
+  std::map<MenuItem, bool> menuChecks;
+  std::optional<std::chrono::milliseconds> timeout;  // the time-out running, if any
+  int timeoutsStarted = 0;
+  std::string clock = "14:02:11";
+  std::vector<std::string> problems;
 };
 
 class FakeHook final : public MessageHook {

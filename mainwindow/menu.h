@@ -1,0 +1,54 @@
+// The window's menu, beside its layout: the transmit time-out, the modem lines and About. Both front
+// ends build it from this table, in the system menu (Windows) and on a right-click on the window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "settings/keys.h"
+
+namespace tavilo {
+
+enum class MenuItem : std::uint8_t {
+  timeoutOff, timeout1, timeout2, timeout3, timeout5, timeout10, dtrHigh, rtsHigh, about
+};
+inline constexpr std::size_t kMenuItemCount = 9;
+
+struct MenuSpec {
+  MenuItem id;
+  std::string_view text;
+  int timeoutMinutes;  // the time-out items; -1 for the others
+};
+
+inline constexpr std::string_view kTimeoutMenuText = "Transmit time-out";
+
+// In menu order: the time-out items form the submenu "Transmit time-out", checked one of them.
+inline constexpr std::array<MenuSpec, kMenuItemCount> kMenu = {{
+    {MenuItem::timeoutOff, "Off", 0},
+    {MenuItem::timeout1, "1 minute", 1},
+    {MenuItem::timeout2, "2 minutes", 2},
+    {MenuItem::timeout3, "3 minutes", 3},
+    {MenuItem::timeout5, "5 minutes", 5},
+    {MenuItem::timeout10, "10 minutes", 10},
+    {MenuItem::dtrHigh, "DTR high", -1},
+    {MenuItem::rtsHigh, "RTS high", -1},
+    {MenuItem::about, "About", -1},
+}};
+
+constexpr const MenuSpec& menuSpec(MenuItem id) { return kMenu[static_cast<std::size_t>(id)]; }
+constexpr bool isTimeoutItem(MenuItem id) { return menuSpec(id).timeoutMinutes >= 0; }
+
+static_assert([] {
+  for (std::size_t i = 0; i < kMenu.size(); ++i) {
+    if (static_cast<std::size_t>(kMenu[i].id) != i) return false;
+  }
+  std::size_t offered = 0;
+  for (const MenuSpec& item : kMenu) {
+    if (item.timeoutMinutes <= 0) continue;
+    if (kOfferedTimeoutMinutes[offered++] != item.timeoutMinutes) return false;
+  }
+  return offered == kOfferedTimeoutMinutes.size();
+}(), "the menu lists its items in order, and offers the time-outs the store reads");
+
+}  // namespace tavilo

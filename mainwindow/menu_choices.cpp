@@ -1,0 +1,59 @@
+// The window's menu: the transmit time-out, the modem lines and About.
+#include <string>
+
+#include "mainwindow/form.h"
+#include "mainwindow/version.h"
+#include "ptt/lamp.h"
+#include "serial/failure_flag.h"
+#include "serial/port_messages.h"
+#include "settings/keys.h"
+#include "settings/stored_values.h"
+
+namespace tavilo {
+
+void Form::menuChosen(MenuItem item) {
+  if (!settleFocus()) return;
+  const MenuSpec& spec = menuSpec(item);
+  if (isTimeoutItem(item)) {
+    // In force at once, whether or not the store takes it.
+    (void)saveSetting(kTxTimeoutKey, std::to_string(spec.timeoutMinutes));
+    timeoutMinutes_ = spec.timeoutMinutes;
+    if (lamp_ == kLampRed && timeoutMinutes_ > 0) {
+      restartTimeout();
+    } else {
+      window_.cancelTimeout();
+    }
+    showMenuChecks();
+  } else if (item == MenuItem::dtrHigh) {
+    toggleModemLine(kDtrKey);
+  } else if (item == MenuItem::rtsHigh) {
+    toggleModemLine(kRtsKey);
+  } else if (item == MenuItem::about) {
+    window_.messageBox(std::string(kCaption) + "\nVersion " + std::string(kVersion));
+  }
+}
+
+void Form::toggleModemLine(const SettingKey& key) {
+  // As choosing a port does: a keyed radio goes back to receive before its line changes, the port
+  // opens again, and "Com port error" says when a step failed.
+  FailureFlag flag;
+  const bool raised = raisesLine(readSetting(key, key.startUpDefault));
+  flag.step(saveSetting(key, raised ? "0" : "1"));
+  if (flag.test(comport_.portOpen(), true)) {
+    releaseTransmitter();
+    flag.step(comport_.setPortOpen(false));
+  }
+  flag.step(openPort());
+  showMenuChecks();
+  if (flag.failed()) window_.messageBox(kComPortError);
+}
+
+void Form::showMenuChecks() {
+  for (const MenuSpec& item : kMenu) {
+    if (isTimeoutItem(item.id)) window_.setMenuChecked(item.id, item.timeoutMinutes == timeoutMinutes_);
+  }
+  window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
+  window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));
+}
+
+}  // namespace tavilo
