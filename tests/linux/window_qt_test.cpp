@@ -7,11 +7,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QContextMenuEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 #include <string>
@@ -260,6 +265,62 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
   EXPECT_EQ(seenTitle, "TAVILO PTT");
   EXPECT_EQ(line, "TX;");
   EXPECT_EQ(form->lampColour(), 0x000000FFu);
+}
+
+// Why the port would not open, on the lamp's tooltip: the device from the port map and the cause, and
+// gone once the port opens. Run as root here, so the cause is a device that is missing or held.
+TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
+  test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\nCOM2=/nonexistent/ttyUSB7\n");
+  loadAndShow();
+  QTimer::singleShot(100, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+  });
+  form->portChosen(1);
+  EXPECT_EQ(w(ControlId::Label3)->toolTip(),
+            "Turns red on TX; Click to toggle TX state\nCOM2 (/nonexistent/ttyUSB7) could not be opened: it does not "
+            "exist");
+  form->portChosen(0);
+  EXPECT_EQ(w(ControlId::Label3)->toolTip(), "Turns red on TX; Click to toggle TX state");
+
+  // COM1 freed (COM2 chosen, which does not open), then held by another program, then chosen again.
+  const auto dismissSoon = [] {
+    QTimer::singleShot(100, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
+    });
+  };
+  dismissSoon();
+  form->portChosen(1);
+  const int holder = ::open(radio.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  dismissSoon();
+  form->portChosen(0);
+  EXPECT_EQ(w(ControlId::Label3)->toolTip(), "Turns red on TX; Click to toggle TX state\nCOM1 (" + radio.path() +
+                                                 ") could not be opened: it is in use by another program");
+  ::close(holder);
+}
+
+TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
+  loadAndShow();
+  form->menuChosen(MenuItem::timeout5);
+  QStringList seen;
+  QTimer::singleShot(200, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (menu == nullptr) return;
+    for (QAction* a : menu->actions()) {
+      if (a->isSeparator()) continue;
+      seen << a->text() + (a->isChecked() ? "*" : "");
+      if (a->menu() != nullptr) {
+        for (QAction* sub : a->menu()->actions()) seen << "  " + sub->text() + (sub->isChecked() ? "*" : "");
+      }
+    }
+    menu->close();
+  });
+  const QPoint at = w(ControlId::Shape1)->geometry().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
+  QApplication::sendEvent(window.get(), &event);
+  EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
+                               "  5 minutes*", "  10 minutes", "DTR high", "RTS high", "About"}));
 }
 
 }  // namespace
