@@ -244,10 +244,10 @@ def pid_of(window):
 class App:
     """The real program, started on the test display with its own settings directory."""
 
-    def __init__(self, config, unprivileged=False):
+    def __init__(self, config, unprivileged=False, env=None):
         self.config = config
         self.log = open(os.path.join(config.home, "program.log"), "w+")
-        env = dict(os.environ, XDG_CONFIG_HOME=config.home, QT_QPA_PLATFORM="xcb")
+        env = dict(os.environ, XDG_CONFIG_HOME=config.home, QT_QPA_PLATFORM="xcb", **(env or {}))
         env.pop("SESSION_MANAGER", None)
         command = [PROGRAM]
         self._copies = None
@@ -350,9 +350,32 @@ class App:
         run("xdotool", "windowactivate", "--sync", str(self.window()), check=False)
         time.sleep(0.1)
 
-    def click(self, x, y, repeat=1):
+    def click(self, x, y, repeat=1, button=1):
         run("xdotool", "mousemove", "--window", str(self.window()), str(x), str(y), "click", "--repeat",
-            str(repeat), "--delay", "60", "1")
+            str(repeat), "--delay", "60", str(button))
+
+    def icon_colour(self):
+        """The centre pixel (r, g, b) of the window's largest icon in _NET_WM_ICON, as the taskbar shows it."""
+        out = xprop(self.window(), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
+        if "=" not in out:
+            return None
+        values = [int(v) for v in out.split("=", 1)[1].replace("\n", "").split(",")]
+        best = None
+        at = 0
+        while at + 2 <= len(values):
+            width, height = values[at], values[at + 1]
+            pixels = values[at + 2:at + 2 + width * height]
+            if best is None or width > best[0]:
+                best = (width, pixels[(height // 2) * width + width // 2])
+            at += 2 + width * height
+        argb = best[1]
+        return (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF
+
+    def box_geometry(self, box):
+        """(x, y, width, height) of a message box's client area on the screen."""
+        out = run("xwininfo", "-id", str(box)).stdout
+        get = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
+        return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
 
     def key(self, *keys):
         for k in keys:
@@ -533,12 +556,12 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(self.config.remove)
         self.addCleanup(lambda: [a.stop() for a in self.apps])
 
-    def start(self, com=None, win=None, ports=None, shown=True, unprivileged=False):
+    def start(self, com=None, win=None, ports=None, shown=True, unprivileged=False, env=None):
         if ports is None:
             ports = {"COM1": self.radio.path}
         if com is not None or win is not None or not os.path.exists(self.config.path):
             self.config.write_sections(ports, com, win)
-        app = App(self.config, unprivileged=unprivileged)
+        app = App(self.config, unprivileged=unprivileged, env=env)
         self.apps.append(app)
         app.window()
         if shown:
