@@ -18,14 +18,36 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
     CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, DPI, EXPANDED_CLIENT_BEFORE_FRAME, GREEN, RED, SHAPE1,
     TEXT1, Radio, box_centre, check, client_point, expect_compact, expect_equal, frame_width, main, px, rect)
+from host_requests import command  # noqa: E402 (tests/common, on the path wine_session sets)
+from sender_arguments import NUMBER_FORMS, bad_command_lines, project_version, range_cases  # noqa: E402
+
+
+def sender_output(s, *args):
+    """tavilo-ptt-send.exe with these arguments: its exit code, standard output and standard error, each
+    read with Windows line ends as plain ones."""
+    paths = [os.path.join(s.tmp, name) for name in ("sender.out", "sender.err")]
+    with open(paths[0], "w") as out, open(paths[1], "w") as err:
+        code = subprocess.run(["wine", s.exe("tavilo-ptt-send.exe"), *args], stdin=subprocess.DEVNULL,
+                              stdout=out, stderr=err, env=s.env, timeout=60).returncode
+    texts = []
+    for path in paths:
+        with open(path, errors="replace") as f:
+            texts.append(f.read())
+    return code, texts[0], texts[1]
 
 
 def case_sender_arguments(s):
-    send = s.exe("tavilo-ptt-send.exe")
-    for args in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1x"], ["0", "1", "--window"],
-                 ["0", "1", "--window", "zz"]):
-        code, _ = s.wine(send, *args)
-        expect_equal(code, 2, f"tavilo-ptt-send {' '.join(args)}: exit code")
+    code, usage, err = sender_output(s, "--help")
+    expect_equal((code, err), (0, ""), "--help: exit code and error output")
+    check(usage.startswith("usage: tavilo-ptt-send"), f"--help prints the usage, not {usage!r}")
+    # -h is --help, and either wins over every other argument.
+    for args in (["-h"], ["x", "--help"], ["--help", "--verbose"]):
+        expect_equal(sender_output(s, *args), (0, usage, ""), f"tavilo-ptt-send {' '.join(args)}")
+    expect_equal(sender_output(s, "--version"), (0, f"tavilo-ptt-send {project_version(s.build)}\n", ""),
+                 "--version")
+    for args, reason in bad_command_lines(64):
+        expect_equal(sender_output(s, *args), (2, "", f"tavilo-ptt-send: {reason}\n{usage}"),
+                     f"tavilo-ptt-send {args}")
     expect_equal(s.send(0, 1), (1, "reached 0 windows"), "no window: exit code and count")
     s.start_program()
     hwnd = s.probe("state")["hwnd"]
@@ -35,6 +57,26 @@ def case_sender_arguments(s):
     s.radio.expect(b"RX;", "request through --window in hexadecimal")
     expect_equal(s.send(0, 1, "--window", "123456"), (1, "reached 0 windows"), "--window with a handle that is no window")
     s.radio.expect(b"", "request to a handle that is no window")
+    # Every form of number, and the edges of the message's 64 bits. SendMessage returns once the program
+    # has served the message, so the bytes at the radio come in the order of the cases.
+    forms = NUMBER_FORMS + range_cases(64)
+    cases = [(text, "1", value, 1) for text, value in forms] + [("0", text, 0, value) for text, value in forms]
+    expected = b""
+    recorder = s.radio.record()
+    try:
+        for function_text, state_text, function, state in cases:
+            what = f"tavilo-ptt-send --window {hex(int(hwnd))} {function_text} {state_text}"
+            code, out, err = sender_output(s, "--window", hex(int(hwnd)), function_text, state_text)
+            if function is None or state is None:
+                expect_equal((code, out), (2, ""), what)
+                check(err.startswith(f"tavilo-ptt-send: '{function_text if function is None else state_text}' is "
+                                     "out of range for "), f"{what}: {err!r}")
+            else:
+                expect_equal((code, out, err), (0, "reached 1 window\n", ""), what)
+                expected += command(function, state)
+        recorder.expect(expected, "every form of number")
+    finally:
+        recorder.stop()
     # A second copy is a second window with the title: the sender reaches both.
     with open(os.path.join(s.tmp, "second.log"), "w") as log:
         second = subprocess.Popen(["wine", s.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL, stdout=log,
