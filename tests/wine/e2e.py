@@ -8,6 +8,7 @@ that COM1 is mapped to) comes from scripts/test-windows.sh; without it a case sk
 when TAVILO_WINE_REQUIRED is set.
 """
 import os
+import re
 import subprocess
 import sys
 import termios
@@ -115,6 +116,24 @@ def case_executables(s):
         expect_equal(res.get("version.OriginalFilename"), name, f"{name}: version resource file name")
 
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEVELOPERS_SECTION = "Building and testing (developers)"
+
+
+def markdown_sections(path):
+    """(level, title, lines of its text) for each heading of a Markdown file (indented code starts with
+    spaces, so a '#' in it is no heading)."""
+    sections = []
+    with open(path) as f:
+        for line in f.read().splitlines():
+            heading = re.match(r"(#+) (.*)", line)
+            if heading:
+                sections.append((len(heading.group(1)), heading.group(2), []))
+            elif sections:
+                sections[-1][2].append(line)
+    return sections
+
+
 def case_package(s):
     out = os.path.join(s.tmp, "package")
     subprocess.run(["cpack", "-G", "ZIP", "-B", out, "--config", os.path.join(s.build, "CPackConfig.cmake")],
@@ -123,11 +142,42 @@ def case_package(s):
     expect_equal(len(zips), 1, "zip files made")
     with zipfile.ZipFile(os.path.join(out, zips[0])) as z:
         names = {n.split("/", 1)[1] for n in z.namelist() if "/" in n and not n.endswith("/")}
-        expect_equal(names, {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt"}, "files in the zip")
+        expect_equal(names, {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt", "LICENSE.txt"}, "files in the zip")
         top = zips[0][:-4]
-        with open(s.exe("tavilo-ptt.exe"), "rb") as f:
-            check(z.read(top + "/tavilo-ptt.exe") == f.read(), "the zip holds the built tavilo-ptt.exe")
-        check(b"Windows" in z.read(top + "/README.txt"), "the read-me is the Windows users' one")
+        for exe in ("tavilo-ptt.exe", "tavilo-ptt-send.exe"):
+            with open(s.exe(exe), "rb") as f:
+                check(z.read(f"{top}/{exe}") == f.read(), f"the zip holds the built {exe}")
+        readme, licence = z.read(top + "/README.txt"), z.read(top + "/LICENSE.txt")
+    for name, data in (("README.txt", readme), ("LICENSE.txt", licence)):
+        check(data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r"),
+              f"{name} has CRLF line ends, and only those")
+    with open(os.path.join(SOURCE_DIR, "LICENSE"), "rb") as f:
+        expect_equal(licence, f.read().replace(b"\n", b"\r\n"), "LICENSE.txt is the licence")
+    check(b"Copyright (c) 2026 The TAVILO Kenwood PTT developers" in licence, "the licence's copyright line")
+
+    text = readme.decode("utf-8-sig")
+    lines = text.split("\r\n")
+    marked = [line for line in lines if line.startswith("#") or "`" in line or "**" in line]
+    expect_equal(marked, [], "README.txt lines with Markdown markers")
+    for needed in ("Windows", "COM1", "tavilo-ptt-send.exe", "Safety"):
+        check(needed in text, f"README.txt says {needed!r}")
+    # Every section of docs/windows.md but the developers' is there, its title underlined; the
+    # developers' section is not, in any line of its own.
+    sections = markdown_sections(os.path.join(SOURCE_DIR, "docs", "windows.md"))
+    check(any(title == DEVELOPERS_SECTION for _, title, _ in sections), "docs/windows.md has a developers' section")
+    for level, title, body in sections:
+        if title == DEVELOPERS_SECTION:
+            check(title not in text, "README.txt has the developers' section's title")
+            left = [line for line in body if line.strip() and line.strip() in lines]
+            expect_equal(left, [], "lines of the developers' section in README.txt")
+            continue
+        underline = ("=" if level == 1 else "-") * len(title)
+        check(f"\r\n{title}\r\n{underline}\r\n" in "\r\n" + text, f"README.txt has the title {title!r}, underlined")
+    # List items stay list items.
+    items = [line for _, title, body in sections if title != DEVELOPERS_SECTION
+             for line in body if line.startswith("- ")]
+    check(items, "docs/windows.md has list items")
+    expect_equal(sum(line.startswith("- ") for line in lines), len(items), "list items in README.txt")
 
 
 def case_serial_line(s):
