@@ -67,15 +67,24 @@ inline IntegerText readInteger(std::string_view text, long long lowest, long lon
   return {Reading::value, value};
 }
 
+// Built by appending, not as "'" + text + "'": GCC 12 at -O2 warns falsely (-Wrestrict) about that form.
+inline std::string quoted(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '\'';
+  out += text;
+  out += '\'';
+  return out;
+}
+
 // What is wrong with a text that did not read as a value, naming what it was meant to be:
 // "'1.5' is not an integer (STATE)".
 inline std::string whyNotAValue(std::string_view text, const IntegerText& read, std::string_view what,
                                 long long lowest, long long highest) {
-  const std::string quoted = "'" + std::string(text) + "'";
   if (read.reading == IntegerText::Reading::notInteger) {
-    return quoted + " is not an integer (" + std::string(what) + ")";
+    return quoted(text) + " is not an integer (" + std::string(what) + ")";
   }
-  return quoted + " is out of range for " + std::string(what) + " (" + std::to_string(lowest) + " to " +
+  return quoted(text) + " is out of range for " + std::string(what) + " (" + std::to_string(lowest) + " to " +
          std::to_string(highest) + ")";
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "tools/tool_options.h"
 
@@ -61,9 +62,12 @@ int main(int argc, char** argv) {
   constexpr char kName[] = "tavilo-radio-sim";
   if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, kName, kUsage)) return *answered;
   if (argc > 1) {
-    const std::string arg = argv[1];
+    const std::string_view arg = argv[1];
     const bool option = arg.size() > 1 && arg[0] == '-';
-    const std::string fault = (option ? "unknown option '" : "takes no arguments, not '") + arg + "'";
+    std::string fault = option ? "unknown option " : "takes no arguments, not ";
+    fault += '\'';
+    fault += arg;
+    fault += '\'';
     return tavilo::tools::refuse(kName, fault, kUsage);
   }
   const int master = posix_openpt(O_RDWR | O_NOCTTY);

@@ -68,25 +68,25 @@ inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) 
       const std::string_view text = argv[i];
       // Zero is no window on either system (None, a null handle), whatever the range.
       if (readInteger(text, 0, 0).reading == IntegerText::Reading::value) {
-        return {std::nullopt, "'" + std::string(text) + "' is no window (--window)"};
+        return {std::nullopt, quoted(text) + " is no window (--window)"};
       }
       command.window = readValue(text, "--window", ranges.windowLowest, ranges.windowHighest, fault);
       if (!command.window) return {std::nullopt, fault};
     } else if (arg.size() > 2 && arg.substr(0, 2) == "--") {
-      return {std::nullopt, "unknown option '" + std::string(arg) + "'"};
+      return {std::nullopt, "unknown option " + quoted(arg)};
     } else {
       numbers.push_back(arg);
     }
   }
   if (command.fromStdin) {
     if (!numbers.empty()) {
-      return {std::nullopt, "--stdin takes the requests from standard input, not '" + std::string(numbers[0]) + "'"};
+      return {std::nullopt, "--stdin takes the requests from standard input, not " + quoted(numbers[0])};
     }
     return {command, ""};
   }
   if (numbers.empty()) return {std::nullopt, "FUNCTION and STATE are missing"};
   if (numbers.size() == 1) return {std::nullopt, "STATE is missing"};
-  if (numbers.size() > 2) return {std::nullopt, "'" + std::string(numbers[2]) + "' is one argument too many"};
+  if (numbers.size() > 2) return {std::nullopt, quoted(numbers[2]) + " is one argument too many"};
   const auto request = readRequest(numbers[0], numbers[1], ranges, fault);
   if (!request) return {std::nullopt, fault};
   command.request = *request;
