@@ -30,11 +30,11 @@ tavilo_warnings(tavilo-ptt)
 # The host's part, for tests, benchmarks and users' scripts.
 add_executable(tavilo-ptt-send tools/send_x11.cpp)
 target_link_libraries(tavilo-ptt-send PRIVATE tavilo_core X11::X11)
-tavilo_warnings(tavilo-ptt-send)
+tavilo_tool(tavilo-ptt-send)
 
 # A radio on a pseudo-terminal, for trying the program without hardware.
 add_executable(tavilo-radio-sim tools/radio_sim.cpp)
-tavilo_warnings(tavilo-radio-sim)
+tavilo_tool(tavilo-radio-sim)
 
 include(GNUInstallDirs)
 install(TARGETS tavilo-ptt tavilo-ptt-send tavilo-radio-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -43,16 +43,33 @@ endif()
 tavilo_win32_resource(tavilo_send_rc tavilo-ptt-send tavilo-ptt-send.exe "TAVILO Kenwood PTT host message sender")
 add_executable(tavilo-ptt-send tools/send_win.cpp ${tavilo_send_rc})
 target_compile_definitions(tavilo-ptt-send PRIVATE ${tavilo_win32_definitions})
-target_include_directories(tavilo-ptt-send PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(tavilo-ptt-send PRIVATE user32)
-tavilo_warnings(tavilo-ptt-send)
+tavilo_tool(tavilo-ptt-send)
 if(MSVC)
   target_link_options(tavilo-ptt-send PRIVATE /MANIFEST:NO)
 endif()
 
-# The zip for Windows users: both programs and the read-me, built with `cpack` in the build directory.
+# The zip for Windows users: both programs, the read-me and the licence, built with `cpack` in the build
+# directory. The read-me is docs/windows.md as plain text for Notepad, without the developers' section;
+# both texts get CRLF line ends.
+find_program(TAVILO_PYTHON3 python3 REQUIRED)
+set(tavilo_text_for_windows ${CMAKE_CURRENT_SOURCE_DIR}/cmake/text_for_windows.py)
+set(tavilo_readme_txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+set(tavilo_license_txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
+add_custom_command(OUTPUT ${tavilo_readme_txt}
+  COMMAND ${TAVILO_PYTHON3} ${tavilo_text_for_windows} --markdown --leave-out "Building and testing (developers)"
+    ${CMAKE_CURRENT_SOURCE_DIR}/docs/windows.md ${tavilo_readme_txt}
+  DEPENDS ${tavilo_text_for_windows} ${CMAKE_CURRENT_SOURCE_DIR}/docs/windows.md
+  COMMENT "README.txt for the Windows zip"
+  VERBATIM)
+add_custom_command(OUTPUT ${tavilo_license_txt}
+  COMMAND ${TAVILO_PYTHON3} ${tavilo_text_for_windows} ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE ${tavilo_license_txt}
+  DEPENDS ${tavilo_text_for_windows} ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+  COMMENT "LICENSE.txt for the Windows zip"
+  VERBATIM)
+add_custom_target(tavilo-windows-texts ALL DEPENDS ${tavilo_readme_txt} ${tavilo_license_txt})
 install(TARGETS tavilo-ptt tavilo-ptt-send RUNTIME DESTINATION .)
-install(FILES docs/windows.md DESTINATION . RENAME README.txt)
+install(FILES ${tavilo_readme_txt} ${tavilo_license_txt} DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tavilo-ptt)
 set(CPACK_PACKAGE_FILE_NAME tavilo-ptt-${PROJECT_VERSION}-win64)

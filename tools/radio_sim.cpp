@@ -12,8 +12,18 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
+
+#include "tools/tool_options.h"
 
 namespace {
+
+constexpr char kUsage[] =
+    "usage: tavilo-radio-sim\n"
+    "       tavilo-radio-sim --help | --version\n"
+    "  Opens a pseudo-terminal as a radio and prints its device path on the first line; map COM1 to it\n"
+    "  ([Ports] COM1=PATH in VELM.ini). Then prints every command it receives, up to each ';', with a\n"
+    "  timestamp. Ctrl-C or SIGTERM ends it.\n";
 
 volatile sig_atomic_t g_stop = 0;
 
@@ -48,7 +58,18 @@ void printCommand(const std::string& command) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  constexpr char kName[] = "tavilo-radio-sim";
+  if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, kName, kUsage)) return *answered;
+  if (argc > 1) {
+    const std::string_view arg = argv[1];
+    const bool option = arg.size() > 1 && arg[0] == '-';
+    std::string fault = option ? "unknown option " : "takes no arguments, not ";
+    fault += '\'';
+    fault += arg;
+    fault += '\'';
+    return tavilo::tools::refuse(kName, fault, kUsage);
+  }
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
     std::perror("tavilo-radio-sim: pseudo-terminal");

@@ -1,5 +1,6 @@
 // The senders' --stdin input: one "FUNCTION STATE" line a message, every line checked before the
-// first message goes out, so bad input sends nothing. Blank lines are skipped.
+// first message goes out, so bad input sends nothing. Blank lines are skipped. The numbers are read
+// as on the command line.
 #pragma once
 
 #include <cctype>
@@ -7,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/sender_arguments.h"
 
 namespace tavilo::sender {
 
@@ -22,10 +25,7 @@ inline std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
-// `parse` turns a line's two words into a request, or into nothing when they are not one; `expected`
-// says what the two words must be, for the error message.
-template <class Request, class Parse>
-std::optional<std::vector<Request>> readRequestLines(std::FILE* in, Parse parse, const char* expected) {
+inline std::optional<std::vector<Request>> readRequestLines(std::FILE* in, const Ranges& ranges) {
   std::vector<Request> requests;
   std::string line;
   std::size_t number = 0;
@@ -35,9 +35,13 @@ std::optional<std::vector<Request>> readRequestLines(std::FILE* in, Parse parse,
     ++number;
     const auto w = words(line);
     if (w.empty()) continue;
-    const std::optional<Request> request = w.size() == 2 ? parse(w[0], w[1]) : std::nullopt;
+    std::string fault;
+    const std::optional<Request> request = w.size() == 2 ? readRequest(w[0], w[1], ranges, fault) : std::nullopt;
     if (!request) {
-      std::fprintf(stderr, "tavilo-ptt-send: line %zu is not \"FUNCTION STATE\", %s\n", number, expected);
+      if (fault.empty()) {
+        fault = "not \"FUNCTION STATE\" but " + std::to_string(w.size()) + (w.size() == 1 ? " word" : " words");
+      }
+      std::fprintf(stderr, "tavilo-ptt-send: line %zu: %s\n", number, fault.c_str());
       return std::nullopt;
     }
     requests.push_back(*request);

@@ -1,19 +1,19 @@
-// tavilo-ptt-send FUNCTION STATE | --stdin [--window HANDLE]: plays the host program on Windows. Registers
+// tavilo-ptt-send [--window HANDLE] FUNCTION STATE | --stdin: plays the host program on Windows. Registers
 // the host message and sends it to every top-level window titled like the program (or to one handle);
 // with --stdin one message for each "FUNCTION STATE" line of standard input, back to back, in that order.
 // Prints how many windows it reached. Exit 0: at least one, 1: none, 2: bad arguments or input.
 #include <windows.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "tools/request_lines.h"
+#include "tools/tool_options.h"
 
 namespace {
 
@@ -22,41 +22,24 @@ constexpr char kCaption[] = "TAVILO Kenwood PTT";
 // A window that does not answer within this time is not counted; the sender must not hang on it.
 constexpr UINT kAnswerTimeoutMs = 5000;
 
-struct Request {
-  long long function = 0;
-  long long state = 0;
+constexpr char kUsage[] =
+    "usage: tavilo-ptt-send [--window HANDLE] FUNCTION STATE\n"
+    "       tavilo-ptt-send [--window HANDLE] --stdin\n"
+    "       tavilo-ptt-send --help | --version\n"
+    "  FUNCTION 0 is PTT; STATE 1 transmit, 0 receive. Both are signed 64-bit integers, sent at full width.\n"
+    "  --window HANDLE: send to this window only, not to every window titled \"TAVILO Kenwood PTT\"\n"
+    "  --stdin: one message for each line \"FUNCTION STATE\" of standard input, in order and\n"
+    "           back to back; nothing is sent if any line is bad.\n"
+    "  Numbers are decimal with an optional sign (-1, +1, 010 is ten) or hexadecimal after 0x (0x1f, -0x1).\n";
+
+// The message's parameters are pointer-sized, so values beyond 32 bits can be tried; the program
+// decides what it accepts. A handle is any value but zero.
+constexpr tavilo::sender::Ranges kRanges{
+    .lowest = std::numeric_limits<long long>::min(),
+    .highest = std::numeric_limits<long long>::max(),
+    .windowLowest = std::numeric_limits<long long>::min(),
+    .windowHighest = std::numeric_limits<long long>::max(),
 };
-
-int usage() {
-  std::fprintf(stderr,
-               "usage: tavilo-ptt-send FUNCTION STATE [--window HANDLE]\n"
-               "       tavilo-ptt-send --stdin [--window HANDLE]\n"
-               "  FUNCTION 0 is PTT; STATE 1 transmit, 0 receive. Both are sent at full width.\n"
-               "  HANDLE: a window handle, decimal or 0x-hexadecimal.\n"
-               "  --stdin: one message for each line \"FUNCTION STATE\" of standard input, in order and\n"
-               "           back to back; nothing is sent if any line is bad.\n");
-  return 2;
-}
-
-// Signed, pointer-sized, decimal or 0x-hexadecimal; the program decides what it accepts.
-bool parseNumber(const char* text, long long& value) {
-  if (text == nullptr || *text == '\0') return false;
-  errno = 0;
-  char* end = nullptr;
-  value = std::strtoll(text, &end, 0);
-  return errno == 0 && end != nullptr && *end == '\0';
-}
-
-std::optional<std::vector<Request>> readRequests(std::FILE* in) {
-  return tavilo::sender::readRequestLines<Request>(
-      in,
-      [](const std::string& function, const std::string& state) -> std::optional<Request> {
-        Request r;
-        if (!parseNumber(function.c_str(), r.function) || !parseNumber(state.c_str(), r.state)) return std::nullopt;
-        return r;
-      },
-      "two signed integers");
-}
 
 // Application windows carry the title; a window they own (a message box, say) is not one of them.
 BOOL CALLBACK collect(HWND hwnd, LPARAM list) {
@@ -71,43 +54,24 @@ BOOL CALLBACK collect(HWND hwnd, LPARAM list) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<const char*> positional;
-  const char* handleText = nullptr;
-  bool fromStdin = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--window") == 0) {
-      if (i + 1 >= argc || handleText != nullptr) return usage();
-      handleText = argv[++i];
-    } else if (std::strcmp(argv[i], "--stdin") == 0) {
-      fromStdin = true;
-    } else {
-      positional.push_back(argv[i]);
-    }
-  }
-  std::vector<Request> requests;
-  if (fromStdin) {
-    if (!positional.empty()) return usage();
+  if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", kUsage)) return *answered;
+  const auto line = tavilo::sender::readCommandLine(argc, argv, kRanges);
+  if (!line.command) return tavilo::tools::refuse("tavilo-ptt-send", line.fault, kUsage);
+  std::vector<tavilo::sender::Request> requests;
+  if (line.command->fromStdin) {
+    auto read = tavilo::sender::readRequestLines(stdin, kRanges);
+    if (!read) return 2;
+    requests = std::move(*read);
   } else {
-    Request request;
-    if (positional.size() != 2 || !parseNumber(positional[0], request.function) ||
-        !parseNumber(positional[1], request.state)) {
-      return usage();
-    }
-    requests.push_back(request);
+    requests.push_back(line.command->request);
   }
 
   std::vector<HWND> targets;
-  if (handleText != nullptr) {
-    long long handle = 0;
-    if (!parseNumber(handleText, handle) || handle == 0) return usage();
-    targets.push_back(reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)));
+  if (line.command->window) {
+    targets.push_back(reinterpret_cast<HWND>(static_cast<std::intptr_t>(*line.command->window)));
+  } else {
+    EnumWindows(&collect, reinterpret_cast<LPARAM>(&targets));
   }
-  if (fromStdin) {
-    auto read = readRequests(stdin);
-    if (!read) return 2;
-    requests = std::move(*read);
-  }
-  if (handleText == nullptr) EnumWindows(&collect, reinterpret_cast<LPARAM>(&targets));
 
   // A window counts as reached when it took every message; one that failed once gets no more, so a
   // hung window costs one time-out, not one for each line.
@@ -117,7 +81,7 @@ int main(int argc, char** argv) {
   for (std::size_t t = 0; t < targets.size(); ++t) {
     if (!IsWindow(targets[t])) failed[t] = true;
   }
-  for (const Request& request : requests) {
+  for (const tavilo::sender::Request& request : requests) {
     for (std::size_t t = 0; t < targets.size(); ++t) {
       if (failed[t]) continue;
       DWORD_PTR answer = 0;

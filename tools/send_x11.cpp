@@ -7,11 +7,8 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -19,15 +16,11 @@
 #include <vector>
 
 #include "mainwindow/layout.h"
-#include "tools/request_lines.h"
 #include "ptt/host_message.h"
+#include "tools/request_lines.h"
+#include "tools/tool_options.h"
 
 namespace {
-
-struct Request {
-  long function = 0;
-  long state = 0;
-};
 
 // Errors come back asynchronously; a window that caused one was not reached.
 std::vector<XID> g_failed;
@@ -35,15 +28,6 @@ std::vector<XID> g_failed;
 int recordError(Display*, XErrorEvent* error) {
   g_failed.push_back(error->resourceid);
   return 0;
-}
-
-std::optional<long long> parseInteger(const char* text, long long min, long long max, int base) {
-  if (text == nullptr || *text == '\0') return std::nullopt;
-  errno = 0;
-  char* end = nullptr;
-  const long long v = std::strtoll(text, &end, base);
-  if (errno != 0 || *end != '\0' || v < min || v > max) return std::nullopt;
-  return v;
 }
 
 std::string titleOf(Display* d, Window w, Atom netWmName, Atom utf8) {
@@ -79,64 +63,38 @@ void collect(Display* d, Window w, Atom netWmName, Atom utf8, std::vector<Window
   if (children != nullptr) XFree(children);
 }
 
-int usage() {
-  std::fprintf(stderr, "usage: tavilo-ptt-send [--window ID] FUNCTION STATE\n"
-                       "       tavilo-ptt-send [--window ID] --stdin\n"
-                       "  FUNCTION, STATE: signed 32-bit integers (0 1 transmit, 0 0 receive)\n"
-                       "  --window ID: send to this X11 window only (decimal or 0x hex)\n"
-                       "  --stdin: send one message for each line \"FUNCTION STATE\" of standard input,\n"
-                       "           in order and back to back; nothing is sent if any line is bad\n");
-  return 2;
-}
+constexpr char kUsage[] =
+    "usage: tavilo-ptt-send [--window ID] FUNCTION STATE\n"
+    "       tavilo-ptt-send [--window ID] --stdin\n"
+    "       tavilo-ptt-send --help | --version\n"
+    "  FUNCTION, STATE: signed 32-bit integers (0 1 transmit, 0 0 receive)\n"
+    "  --window ID: send to this X11 window only, not to every window titled \"TAVILO Kenwood PTT\"\n"
+    "  --stdin: send one message for each line \"FUNCTION STATE\" of standard input,\n"
+    "           in order and back to back; nothing is sent if any line is bad\n"
+    "  Numbers are decimal with an optional sign (-1, +1, 010 is ten) or hexadecimal after 0x (0x1f, -0x1).\n";
 
-constexpr long long kLowest = std::numeric_limits<std::int32_t>::min();
-constexpr long long kHighest = std::numeric_limits<std::int32_t>::max();
-
-std::optional<Request> parseRequest(const char* function, const char* state) {
-  const auto f = parseInteger(function, kLowest, kHighest, 10);
-  const auto s = parseInteger(state, kLowest, kHighest, 10);
-  if (!f || !s) return std::nullopt;
-  return Request{static_cast<long>(*f), static_cast<long>(*s)};
-}
-
-std::optional<std::vector<Request>> readRequests(std::FILE* in) {
-  return tavilo::sender::readRequestLines<Request>(
-      in,
-      [](const std::string& function, const std::string& state) {
-        return parseRequest(function.c_str(), state.c_str());
-      },
-      "two signed 32-bit integers");
-}
+// The message's data is format 32, so each value travels as 32 bits; a window id is a 32-bit XID.
+constexpr tavilo::sender::Ranges kRanges{
+    .lowest = std::numeric_limits<std::int32_t>::min(),
+    .highest = std::numeric_limits<std::int32_t>::max(),
+    .windowLowest = 1,
+    .windowHighest = std::numeric_limits<std::uint32_t>::max(),
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::optional<long long> window;
-  std::vector<const char*> numbers;
-  bool fromStdin = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--stdin") {
-      fromStdin = true;
-    } else if (arg == "--window") {
-      if (++i == argc || !(window = parseInteger(argv[i], 1, std::numeric_limits<std::uint32_t>::max(), 0)))
-        return usage();
-    } else if (arg == "--help" || arg == "-h") {
-      return usage();
-    } else {
-      numbers.push_back(argv[i]);
-    }
-  }
-  std::vector<Request> requests;
-  if (fromStdin) {
-    if (!numbers.empty()) return usage();
-    auto read = readRequests(stdin);
+  if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", kUsage)) return *answered;
+  const auto line = tavilo::sender::readCommandLine(argc, argv, kRanges);
+  if (!line.command) return tavilo::tools::refuse("tavilo-ptt-send", line.fault, kUsage);
+  const std::optional<long long> window = line.command->window;
+  std::vector<tavilo::sender::Request> requests;
+  if (line.command->fromStdin) {
+    auto read = tavilo::sender::readRequestLines(stdin, kRanges);
     if (!read) return 2;
     requests = std::move(*read);
   } else {
-    const auto request = numbers.size() == 2 ? parseRequest(numbers[0], numbers[1]) : std::nullopt;
-    if (!request) return usage();
-    requests.push_back(*request);
+    requests.push_back(line.command->request);
   }
 
   Display* d = XOpenDisplay(nullptr);
@@ -160,15 +118,15 @@ int main(int argc, char** argv) {
 
   // Messages go out in input order; Xlib flushes as its buffer fills, the X server keeps the order.
   std::vector<bool> refused(targets.size(), false);
-  for (const Request& request : requests) {
+  for (const tavilo::sender::Request& request : requests) {
     for (std::size_t t = 0; t < targets.size(); ++t) {
       XEvent event{};
       event.xclient.type = ClientMessage;
       event.xclient.window = targets[t];
       event.xclient.message_type = message;
       event.xclient.format = 32;
-      event.xclient.data.l[0] = request.function;
-      event.xclient.data.l[1] = request.state;
+      event.xclient.data.l[0] = static_cast<long>(request.function);
+      event.xclient.data.l[1] = static_cast<long>(request.state);
       // No event mask: the event goes to the client that created the window, the program itself.
       if (XSendEvent(d, targets[t], False, NoEventMask, &event) == 0) refused[t] = true;
     }

@@ -12,6 +12,8 @@ from harness import (BUILD_DIR, RADIO_SIM, CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1
                      EXPANDED_CLIENT_TWIPS, GREEN, QUIET, RED, SENDER,
                      SHAPE1, TEXT1, App, Config, FakeWindowManager, PrivateDisplay, ProgramTest, Radio, centre, px,
                      run, wait_for, windows_titled, xprop)
+from host_requests import RX, command  # tests/common, on the path the harness sets
+from sender_arguments import NUMBER_FORMS, bad_command_lines, project_version, range_cases
 
 
 def expanded_client(app):
@@ -58,12 +60,40 @@ class HostMessages(ProgramTest):
         self.assertEqual(windows_titled(), [], "another program window is on the test display")
         none = run(SENDER, "0", "1", check=False)
         self.assertEqual((none.returncode, none.stdout.strip()), (1, "reached 0 windows"))
-        for bad in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1.5"], ["2147483648", "0"], ["0", "1", "--window"],
-                    ["--window", "zz", "0", "1"]):
+        usage = run(SENDER, "--help").stdout
+        # A window id is a 32-bit XID.
+        window_out_of_range = [(["--window", text, "0", "1"], f"'{text}' is out of range for --window (1 to {2**32-1})")
+                               for text in ("4294967296", "0x100000000", "-1")]
+        for bad, reason in bad_command_lines(32) + window_out_of_range:
             with self.subTest(arguments=bad):
-                self.assertEqual(run(SENDER, *bad, check=False).returncode, 2)
+                result = run(SENDER, *bad, check=False)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, "", f"tavilo-ptt-send: {reason}\n{usage}"))
         missing = run(SENDER, "--window", "0x7ffffff0", "0", "1", check=False)
         self.assertEqual(missing.returncode, 1)
+
+    def test_sender_reads_every_form_of_number_and_the_range_of_32_bits(self):
+        app = self.start()
+        recorder = self.radio.record()
+        self.addCleanup(recorder.stop)
+        window = hex(app.window())  # the window id in hexadecimal, as xwininfo prints it
+        forms = NUMBER_FORMS + range_cases(32)
+        cases = [(text, "1", value, 1) for text, value in forms] + [("0", text, 0, value) for text, value in forms]
+        for function_text, state_text, function, state in cases:
+            with self.subTest(function=function_text, state=state_text):
+                result = run(SENDER, "--window", window, function_text, state_text, check=False)
+                if function is None or state is None:
+                    self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+                    self.assertIn("is out of range for", result.stderr.splitlines()[0])
+                    wanted = b""
+                else:
+                    self.assertEqual((result.returncode, result.stdout.strip()), (0, "reached 1 window"), result.stderr)
+                    wanted = command(function, state)
+                # A receive request of known effect after each: what the case wrote shows before it.
+                self.assertEqual(app.send(0, 0).returncode, 0)
+                recorder.expect(wanted + RX)
+        recorder.expect(b"", quiet=QUIET)
+        app.wait_lamp(GREEN)
 
 
 DOUBLE_CLICK_INTERVAL = 0.4  # Qt's default: two clicks closer than this are one double-click
@@ -482,6 +512,24 @@ class Store(ProgramTest):
 
 
 class Tools(ProgramTest):
+    def test_help_version_and_a_bad_argument_for_each_tool(self):
+        version = project_version(BUILD_DIR)
+        for tool, name, bad, reason in ((SENDER, "tavilo-ptt-send", "--verbose", "unknown option '--verbose'"),
+                                        (RADIO_SIM, "tavilo-radio-sim", "--verbose", "unknown option '--verbose'"),
+                                        (RADIO_SIM, "tavilo-radio-sim", "COM1", "takes no arguments, not 'COM1'")):
+            with self.subTest(tool=name, argument=bad):
+                usage = run(tool, "--help")
+                self.assertEqual(usage.stderr, "")
+                self.assertTrue(usage.stdout.startswith(f"usage: {name}"), usage.stdout)
+                # -h is --help, and either wins over every other argument.
+                for args in (["-h"], [bad, "--help"], ["--help", bad]):
+                    self.assertEqual(run(tool, *args).stdout, usage.stdout, args)
+                shown = run(tool, "--version")
+                self.assertEqual((shown.stdout, shown.stderr), (f"{name} {version}\n", ""))
+                refused = run(tool, bad, check=False)
+                self.assertEqual((refused.returncode, refused.stdout, refused.stderr),
+                                 (2, "", f"{name}: {reason}\n{usage.stdout}"))
+
     def test_simulated_radio_prints_its_line_then_each_command(self):
         sim_out = os.path.join(self.config.home, "radio.out")
         with open(sim_out, "w") as out:

@@ -13,6 +13,7 @@ import unittest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX, command, flood_pairs, last_state  # noqa: E402
 from pty_recorder import first_difference  # noqa: E402
+from sender_arguments import NUMBER_FORMS, out_of_range  # noqa: E402
 from harness import (CHECK2, COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App,
                      PrivateDisplay, ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
 
@@ -159,16 +160,31 @@ class BadInput(ProgramTest):
         def send(args, text):
             return subprocess.run([SENDER] + args, input=text, capture_output=True, text=True, timeout=10)
 
-        # Blank lines and spaces are fine, and the last line needs no line end.
-        good = send(["--window", window, "--stdin"], "0 1\n\n  5 1 \n\t0\t0\n0 1")
+        # Blank lines and spaces are fine, the last line needs no line end, numbers as on the command line.
+        good = send(["--window", window, "--stdin"], "0 1\n\n  5 1 \n\t0\t0\n0x0 1")
         self.assertEqual((good.returncode, good.stdout.strip()), (0, "reached 1 window"), good.stderr)
         recorder.expect(TX + RX + TX)
-        # Bad input sends nothing at all, not even the good lines before the bad one.
-        for bad in ("0 0\n0\n", "0 0\n0 1 2\n", "0 0\nx 1\n", "0 0\n2147483648 0\n", "0 0\n0 -2147483649\n",
-                    "0 0\n0 1.5\n", "0 0\n0x0 1\n", "", "\n \n"):
+        forms = [(text, value) for text, value in NUMBER_FORMS if text and text.strip() == text]
+        every_form = send(["--window", window, "--stdin"], "".join(f"{text} 1\n0 {text}\n" for text, _ in forms))
+        self.assertEqual((every_form.returncode, every_form.stdout.strip()), (0, "reached 1 window"),
+                         every_form.stderr)
+        recorder.expect(b"".join(command(value, 1) + command(0, value) for _, value in forms))
+        # Bad input sends nothing at all, not even the good lines before the bad one, and names the line.
+        for bad, reason in (
+                ("0 0\n0\n", 'line 2: not "FUNCTION STATE" but 1 word'),
+                ("0 0\n0 1 2\n", 'line 2: not "FUNCTION STATE" but 3 words'),
+                ("0 0\nx 1\n", "line 2: 'x' is not an integer (FUNCTION)"),
+                ("0 0\n2147483648 0\n", "line 2: " + out_of_range("2147483648", "FUNCTION", 32)),
+                ("0 0\n0 -2147483649\n", "line 2: " + out_of_range("-2147483649", "STATE", 32)),
+                ("0 0\n0 0x80000000\n", "line 2: " + out_of_range("0x80000000", "STATE", 32)),
+                ("0 0\n0 1.5\n", "line 2: '1.5' is not an integer (STATE)"),
+                ("\n0 0\n\n0 08x\n", "line 4: '08x' is not an integer (STATE)"),
+                ("", 'no "FUNCTION STATE" lines on standard input'),
+                ("\n \n", 'no "FUNCTION STATE" lines on standard input')):
             with self.subTest(input=bad):
                 result = send(["--window", window, "--stdin"], bad)
-                self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (2, "", f"tavilo-ptt-send: {reason}\n"))
         self.assertEqual(send(["--window", window, "--stdin", "0", "0"], "0 0\n").returncode, 2)
         recorder.expect(b"", quiet=QUIET)
         missing = send(["--window", "0x7ffffff0", "--stdin"], "0 0\n")

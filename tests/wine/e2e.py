@@ -8,6 +8,7 @@ that COM1 is mapped to) comes from scripts/test-windows.sh; without it a case sk
 when TAVILO_WINE_REQUIRED is set.
 """
 import os
+import re
 import subprocess
 import sys
 import termios
@@ -18,14 +19,36 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
     CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, DPI, EXPANDED_CLIENT_BEFORE_FRAME, GREEN, RED, SHAPE1,
     TEXT1, Radio, box_centre, check, client_point, expect_compact, expect_equal, frame_width, main, px, rect)
+from host_requests import command  # noqa: E402 (tests/common, on the path wine_session sets)
+from sender_arguments import NUMBER_FORMS, bad_command_lines, project_version, range_cases  # noqa: E402
+
+
+def sender_output(s, *args):
+    """tavilo-ptt-send.exe with these arguments: its exit code, standard output and standard error, each
+    read with Windows line ends as plain ones."""
+    paths = [os.path.join(s.tmp, name) for name in ("sender.out", "sender.err")]
+    with open(paths[0], "w") as out, open(paths[1], "w") as err:
+        code = subprocess.run(["wine", s.exe("tavilo-ptt-send.exe"), *args], stdin=subprocess.DEVNULL,
+                              stdout=out, stderr=err, env=s.env, timeout=60).returncode
+    texts = []
+    for path in paths:
+        with open(path, errors="replace") as f:
+            texts.append(f.read())
+    return code, texts[0], texts[1]
 
 
 def case_sender_arguments(s):
-    send = s.exe("tavilo-ptt-send.exe")
-    for args in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1x"], ["0", "1", "--window"],
-                 ["0", "1", "--window", "zz"]):
-        code, _ = s.wine(send, *args)
-        expect_equal(code, 2, f"tavilo-ptt-send {' '.join(args)}: exit code")
+    code, usage, err = sender_output(s, "--help")
+    expect_equal((code, err), (0, ""), "--help: exit code and error output")
+    check(usage.startswith("usage: tavilo-ptt-send"), f"--help prints the usage, not {usage!r}")
+    # -h is --help, and either wins over every other argument.
+    for args in (["-h"], ["x", "--help"], ["--help", "--verbose"]):
+        expect_equal(sender_output(s, *args), (0, usage, ""), f"tavilo-ptt-send {' '.join(args)}")
+    expect_equal(sender_output(s, "--version"), (0, f"tavilo-ptt-send {project_version(s.build)}\n", ""),
+                 "--version")
+    for args, reason in bad_command_lines(64):
+        expect_equal(sender_output(s, *args), (2, "", f"tavilo-ptt-send: {reason}\n{usage}"),
+                     f"tavilo-ptt-send {args}")
     expect_equal(s.send(0, 1), (1, "reached 0 windows"), "no window: exit code and count")
     s.start_program()
     hwnd = s.probe("state")["hwnd"]
@@ -35,6 +58,26 @@ def case_sender_arguments(s):
     s.radio.expect(b"RX;", "request through --window in hexadecimal")
     expect_equal(s.send(0, 1, "--window", "123456"), (1, "reached 0 windows"), "--window with a handle that is no window")
     s.radio.expect(b"", "request to a handle that is no window")
+    # Every form of number, and the edges of the message's 64 bits. SendMessage returns once the program
+    # has served the message, so the bytes at the radio come in the order of the cases.
+    forms = NUMBER_FORMS + range_cases(64)
+    cases = [(text, "1", value, 1) for text, value in forms] + [("0", text, 0, value) for text, value in forms]
+    expected = b""
+    recorder = s.radio.record()
+    try:
+        for function_text, state_text, function, state in cases:
+            what = f"tavilo-ptt-send --window {hex(int(hwnd))} {function_text} {state_text}"
+            code, out, err = sender_output(s, "--window", hex(int(hwnd)), function_text, state_text)
+            if function is None or state is None:
+                expect_equal((code, out), (2, ""), what)
+                check(err.startswith(f"tavilo-ptt-send: '{function_text if function is None else state_text}' is "
+                                     "out of range for "), f"{what}: {err!r}")
+            else:
+                expect_equal((code, out, err), (0, "reached 1 window\n", ""), what)
+                expected += command(function, state)
+        recorder.expect(expected, "every form of number")
+    finally:
+        recorder.stop()
     # A second copy is a second window with the title: the sender reaches both.
     with open(os.path.join(s.tmp, "second.log"), "w") as log:
         second = subprocess.Popen(["wine", s.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL, stdout=log,
@@ -73,6 +116,24 @@ def case_executables(s):
         expect_equal(res.get("version.OriginalFilename"), name, f"{name}: version resource file name")
 
 
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+DEVELOPERS_SECTION = "Building and testing (developers)"
+
+
+def markdown_sections(path):
+    """(level, title, lines of its text) for each heading of a Markdown file (indented code starts with
+    spaces, so a '#' in it is no heading)."""
+    sections = []
+    with open(path) as f:
+        for line in f.read().splitlines():
+            heading = re.match(r"(#+) (.*)", line)
+            if heading:
+                sections.append((len(heading.group(1)), heading.group(2), []))
+            elif sections:
+                sections[-1][2].append(line)
+    return sections
+
+
 def case_package(s):
     out = os.path.join(s.tmp, "package")
     subprocess.run(["cpack", "-G", "ZIP", "-B", out, "--config", os.path.join(s.build, "CPackConfig.cmake")],
@@ -81,11 +142,42 @@ def case_package(s):
     expect_equal(len(zips), 1, "zip files made")
     with zipfile.ZipFile(os.path.join(out, zips[0])) as z:
         names = {n.split("/", 1)[1] for n in z.namelist() if "/" in n and not n.endswith("/")}
-        expect_equal(names, {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt"}, "files in the zip")
+        expect_equal(names, {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt", "LICENSE.txt"}, "files in the zip")
         top = zips[0][:-4]
-        with open(s.exe("tavilo-ptt.exe"), "rb") as f:
-            check(z.read(top + "/tavilo-ptt.exe") == f.read(), "the zip holds the built tavilo-ptt.exe")
-        check(b"Windows" in z.read(top + "/README.txt"), "the read-me is the Windows users' one")
+        for exe in ("tavilo-ptt.exe", "tavilo-ptt-send.exe"):
+            with open(s.exe(exe), "rb") as f:
+                check(z.read(f"{top}/{exe}") == f.read(), f"the zip holds the built {exe}")
+        readme, licence = z.read(top + "/README.txt"), z.read(top + "/LICENSE.txt")
+    for name, data in (("README.txt", readme), ("LICENSE.txt", licence)):
+        check(data.endswith(b"\r\n") and data.count(b"\n") == data.count(b"\r\n") == data.count(b"\r"),
+              f"{name} has CRLF line ends, and only those")
+    with open(os.path.join(SOURCE_DIR, "LICENSE"), "rb") as f:
+        expect_equal(licence, f.read().replace(b"\n", b"\r\n"), "LICENSE.txt is the licence")
+    check(b"Copyright (c) 2026 The TAVILO Kenwood PTT developers" in licence, "the licence's copyright line")
+
+    text = readme.decode("utf-8-sig")
+    lines = text.split("\r\n")
+    marked = [line for line in lines if line.startswith("#") or "`" in line or "**" in line]
+    expect_equal(marked, [], "README.txt lines with Markdown markers")
+    for needed in ("Windows", "COM1", "tavilo-ptt-send.exe", "Safety"):
+        check(needed in text, f"README.txt says {needed!r}")
+    # Every section of docs/windows.md but the developers' is there, its title underlined; the
+    # developers' section is not, in any line of its own.
+    sections = markdown_sections(os.path.join(SOURCE_DIR, "docs", "windows.md"))
+    check(any(title == DEVELOPERS_SECTION for _, title, _ in sections), "docs/windows.md has a developers' section")
+    for level, title, body in sections:
+        if title == DEVELOPERS_SECTION:
+            check(title not in text, "README.txt has the developers' section's title")
+            left = [line for line in body if line.strip() and line.strip() in lines]
+            expect_equal(left, [], "lines of the developers' section in README.txt")
+            continue
+        underline = ("=" if level == 1 else "-") * len(title)
+        check(f"\r\n{title}\r\n{underline}\r\n" in "\r\n" + text, f"README.txt has the title {title!r}, underlined")
+    # List items stay list items.
+    items = [line for _, title, body in sections if title != DEVELOPERS_SECTION
+             for line in body if line.startswith("- ")]
+    check(items, "docs/windows.md has list items")
+    expect_equal(sum(line.startswith("- ") for line in lines), len(items), "list items in README.txt")
 
 
 def case_serial_line(s):

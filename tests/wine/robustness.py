@@ -18,6 +18,7 @@ from host_requests import RX, TX, command, flood_pairs  # noqa: E402
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
     CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
+from sender_arguments import NUMBER_FORMS, out_of_range  # noqa: E402
 
 INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
 INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
@@ -96,15 +97,28 @@ def case_sender_stdin(s):
     code, out, err = s.send_lines("0 1\n\n  5 1 \n\t0\t0\n0x0 1", "--window", hwnd)
     expect_equal((code, out), (0, "reached 1 window"), "good lines: " + err)
     s.radio.expect(TX + RX + TX, "good lines")
-    # Bad input sends nothing at all, not even the good lines before the bad one.
-    for bad in ("0 0\n0\n", "0 0\n0 1 2\n", "0 0\nx 1\n", "0 0\n0 1.5\n", "0 0\n0 99999999999999999999\n", "",
-                "\n \n"):
-        code, out, _ = s.send_lines(bad, "--window", hwnd)
-        expect_equal((code, out), (2, ""), f"bad input {bad!r}")
+    forms = [(text, value) for text, value in NUMBER_FORMS if text and text.strip() == text]
+    code, out, err = s.send_lines("".join(f"{text} 1\n0 {text}\n" for text, _ in forms), "--window", hwnd)
+    expect_equal((code, out), (0, "reached 1 window"), "every form of number: " + err)
+    s.radio.expect(b"".join(command(value, 1) + command(0, value) for _, value in forms), "every form of number")
+    # Bad input sends nothing at all, not even the good lines before the bad one, and names the line.
+    for bad, reason in (
+            ("0 0\n0\n", 'line 2: not "FUNCTION STATE" but 1 word'),
+            ("0 0\n0 1 2\n", 'line 2: not "FUNCTION STATE" but 3 words'),
+            ("0 0\nx 1\n", "line 2: 'x' is not an integer (FUNCTION)"),
+            ("0 0\n0 1.5\n", "line 2: '1.5' is not an integer (STATE)"),
+            ("0 0\n0 99999999999999999999\n", "line 2: " + out_of_range("99999999999999999999", "STATE", 64)),
+            ("0 0\n0x8000000000000000 0\n", "line 2: " + out_of_range("0x8000000000000000", "FUNCTION", 64)),
+            ("\n0 0\n\n0 08x\n", "line 4: '08x' is not an integer (STATE)"),
+            ("", 'no "FUNCTION STATE" lines on standard input'),
+            ("\n \n", 'no "FUNCTION STATE" lines on standard input')):
+        code, out, err = s.send_lines(bad, "--window", hwnd)
+        expect_equal((code, out, err), (2, "", f"tavilo-ptt-send: {reason}\n"), f"bad input {bad!r}")
     code, _, _ = s.send_lines("0 0\n", "0", "0")
     expect_equal(code, 2, "--stdin with numbers on the command line")
     s.radio.expect(b"", "bad input")
-    expect_equal(s.send_lines("0 0\n", "--window", "123456")[:2], (1, "reached 0 windows"), "a handle that is no window")
+    expect_equal(s.send_lines("0 0\n", "--window", "123456")[:2], (1, "reached 0 windows"),
+                 "a handle that is no window")
     expect_equal(s.send_lines("0 0\n")[:2], (0, "reached 1 window"), "by title")
     s.radio.expect(RX, "by title")
     s.wait_lamp(GREEN, "by title")

@@ -1,0 +1,62 @@
+"""Command lines for both senders, tavilo-ptt-send on Linux and on Windows. They read numbers alike and
+give the same reason for a bad command line; only the width of FUNCTION and STATE differs (the X11
+message carries 32 bits, the Windows one 64)."""
+import os
+
+# As written, on the command line or on a --stdin line, and the value the sender reads.
+NUMBER_FORMS = [
+    ("0", 0), ("1", 1), ("+1", 1), ("-1", -1), ("-0", 0), ("+0", 0),
+    ("00", 0), ("01", 1), ("08", 8), ("010", 10),  # a leading zero is decimal, not octal
+    ("0x0", 0), ("0x1", 1), ("0X1", 1), ("0x01", 1), ("-0x1", -1), ("+0x1", 1), ("-0x0", 0),
+    ("0xa", 10), ("0XA", 10), ("0x1F", 31),
+]
+
+# Texts that are no integer at all, whatever the width.
+NOT_INTEGERS = ["x", "1.5", "1x", "0x", "0xg", "0x-1", "0x+1", "+", "-", "+-1", "-+1", "1e3", "0b1", "0o7",
+                "1_000", "", " 1", "1 ", "0x 1", "99999999999999999999x"]
+
+
+def range_cases(bits):
+    """Texts at the edges of a signed range `bits` wide, with their value, or None when out of range."""
+    low, high = -2 ** (bits - 1), 2 ** (bits - 1) - 1
+    return [
+        (str(high), high), (str(high + 1), None), (hex(high), high), (hex(high + 1), None),
+        (str(low), low), (str(low - 1), None), ("-" + hex(-low), low), ("-" + hex(-low + 1), None),
+        ("0" + format(high, "o"), None),  # the highest value's octal digits, read as decimal, are far above it
+        (str(2 ** 64), None), ("-" + str(2 ** 64), None),  # beyond every width
+    ]
+
+
+def out_of_range(text, what, bits):
+    return f"'{text}' is out of range for {what} ({-2 ** (bits - 1)} to {2 ** (bits - 1) - 1})"
+
+
+def bad_command_lines(bits):
+    """(arguments, the reason the sender must give), for a sender whose FUNCTION and STATE are `bits` wide."""
+    cases = [
+        ([], "FUNCTION and STATE are missing"),
+        (["0"], "STATE is missing"),
+        (["0", "1", "2"], "'2' is one argument too many"),
+        (["x", "1"], "'x' is not an integer (FUNCTION)"),
+        (["0", "1", "--window"], "--window needs a value"),
+        (["--window", "zz", "0", "1"], "'zz' is not an integer (--window)"),
+        (["--window", "1.5", "0", "1"], "'1.5' is not an integer (--window)"),
+        (["0", "1", "--window", "0"], "'0' is no window (--window)"),
+        (["--window", "-0x0", "0", "1"], "'-0x0' is no window (--window)"),
+        (["--window", "1", "--window", "2", "0", "1"], "--window is given twice"),
+        (["--stdin", "0", "1"], "--stdin takes the requests from standard input, not '0'"),
+        (["0", "--stdin"], "--stdin takes the requests from standard input, not '0'"),
+        (["--verbose", "0", "1"], "unknown option '--verbose'"),
+    ]
+    cases += [(["0", text], f"'{text}' is not an integer (STATE)") for text in NOT_INTEGERS]
+    cases += [([text, "0"], out_of_range(text, "FUNCTION", bits)) for text, value in range_cases(bits) if value is None]
+    return cases
+
+
+def project_version(build_dir):
+    """The CMake project version the build was configured with."""
+    with open(os.path.join(build_dir, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_PROJECT_VERSION:"):
+                return line.split("=", 1)[1].strip()
+    raise AssertionError(f"no project version in {build_dir}/CMakeCache.txt")

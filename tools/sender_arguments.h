@@ -1,0 +1,96 @@
+// The senders' command line, the same on Linux and on Windows: [--window WINDOW] FUNCTION STATE or
+// [--window WINDOW] --stdin, the options anywhere. Only the ranges differ: each sender takes what its
+// window system's message can carry and what names a window there. A bad command line is reported by
+// its first fault, naming the argument and the reason, so that the user knows what to correct.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/integer_text.h"
+
+namespace tavilo::sender {
+
+struct Request {
+  long long function = 0;
+  long long state = 0;
+};
+
+struct Ranges {
+  long long lowest;  // FUNCTION and STATE
+  long long highest;
+  long long windowLowest;
+  long long windowHighest;
+};
+
+struct SendCommand {
+  std::optional<long long> window;
+  bool fromStdin = false;
+  Request request;  // unless fromStdin
+};
+
+// One of the two: the command, or what is wrong with the command line.
+struct CommandLine {
+  std::optional<SendCommand> command;
+  std::string fault;
+};
+
+inline std::optional<long long> readValue(std::string_view text, std::string_view what, long long lowest,
+                                          long long highest, std::string& fault) {
+  const IntegerText read = readInteger(text, lowest, highest);
+  if (read.reading == IntegerText::Reading::value) return read.value;
+  fault = whyNotAValue(text, read, what, lowest, highest);
+  return std::nullopt;
+}
+
+inline std::optional<Request> readRequest(std::string_view function, std::string_view state, const Ranges& ranges,
+                                          std::string& fault) {
+  const auto f = readValue(function, "FUNCTION", ranges.lowest, ranges.highest, fault);
+  if (!f) return std::nullopt;
+  const auto s = readValue(state, "STATE", ranges.lowest, ranges.highest, fault);
+  if (!s) return std::nullopt;
+  return Request{*f, *s};
+}
+
+inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) {
+  SendCommand command;
+  std::vector<std::string_view> numbers;
+  std::string fault;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--stdin") {
+      command.fromStdin = true;
+    } else if (arg == "--window") {
+      if (command.window) return {std::nullopt, "--window is given twice"};
+      if (++i == argc) return {std::nullopt, "--window needs a value"};
+      const std::string_view text = argv[i];
+      // Zero is no window on either system (None, a null handle), whatever the range.
+      if (readInteger(text, 0, 0).reading == IntegerText::Reading::value) {
+        return {std::nullopt, quoted(text) + " is no window (--window)"};
+      }
+      command.window = readValue(text, "--window", ranges.windowLowest, ranges.windowHighest, fault);
+      if (!command.window) return {std::nullopt, fault};
+    } else if (arg.size() > 2 && arg.substr(0, 2) == "--") {
+      return {std::nullopt, "unknown option " + quoted(arg)};
+    } else {
+      numbers.push_back(arg);
+    }
+  }
+  if (command.fromStdin) {
+    if (!numbers.empty()) {
+      return {std::nullopt, "--stdin takes the requests from standard input, not " + quoted(numbers[0])};
+    }
+    return {command, ""};
+  }
+  if (numbers.empty()) return {std::nullopt, "FUNCTION and STATE are missing"};
+  if (numbers.size() == 1) return {std::nullopt, "STATE is missing"};
+  if (numbers.size() > 2) return {std::nullopt, quoted(numbers[2]) + " is one argument too many"};
+  const auto request = readRequest(numbers[0], numbers[1], ranges, fault);
+  if (!request) return {std::nullopt, fault};
+  command.request = *request;
+  return {command, ""};
+}
+
+}  // namespace tavilo::sender
