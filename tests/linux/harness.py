@@ -413,6 +413,15 @@ class App:
         self.wait_client_width(px(TEXT1[0] + TEXT1[2]) + sum(self.frame_extents()[:2]))
 
 
+def type_rejected_settings(test, app):
+    """Opens the panel and types settings the line rejects; the focus stays in the field."""
+    app.expand()
+    app.click(*centre(TEXT1))
+    app.key("ctrl+a")
+    run("xdotool", "type", "--delay", "20", "9600,x,8,1")
+    wait_for("Settings=9600,x,8,1", lambda: test.config.value("Com", "Settings") == "9600,x,8,1")
+
+
 class PrivateDisplay:
     """An Xvfb display of one test's own at 96 DPI, with no window manager; $DISPLAY names it until close()."""
 

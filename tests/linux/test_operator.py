@@ -8,7 +8,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX  # noqa: E402
-from harness import (COMBO1, GREEN, QUIET, RED, SHAPE1, TEXT1, ProgramTest, centre, run, wait_for)  # noqa: E402
+from harness import (COMBO1, GREEN, QUIET, RED, SHAPE1, ProgramTest, centre, type_rejected_settings,  # noqa: E402
+                     wait_for)
 
 LAMP_RED = (212, 30, 30)     # the icon's fill colours (tools/make-icons.sh)
 LAMP_GREEN = (30, 158, 30)
@@ -122,11 +123,7 @@ class TransmitTimeout(ProgramTest):
 class MessageBoxes(ProgramTest):
     def test_a_box_opens_centred_over_the_window_and_wide_enough_for_its_title(self):
         app = self.start()
-        app.expand()
-        app.click(*centre(TEXT1))
-        app.key("ctrl+a")
-        run("xdotool", "type", "--delay", "20", "9600,x,8,1")
-        wait_for("Settings=9600,x,8,1", lambda: self.config.value("Com", "Settings") == "9600,x,8,1")
+        type_rejected_settings(self, app)
         app.key("Tab")
         box = app.wait_message_box()
         time.sleep(QUIET)

@@ -14,16 +14,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from host_requests import RX, TX  # noqa: E402
 from stalled_line import leave_room, radio_state  # noqa: E402
 from harness import (COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, TEXT1,  # noqa: E402
-                     ProgramTest, Radio, centre, run, wait_for)
-
-
-def type_rejected_settings(test, app):
-    """Opens the panel and types settings the line rejects; the focus stays in the field."""
-    app.expand()
-    app.click(*centre(TEXT1))
-    app.key("ctrl+a")
-    run("xdotool", "type", "--delay", "20", "9600,x,8,1")
-    wait_for("Settings=9600,x,8,1", lambda: test.config.value("Com", "Settings") == "9600,x,8,1")
+                     ProgramTest, Radio, centre, type_rejected_settings, wait_for)
 
 
 def ended(app, timeout=10):
