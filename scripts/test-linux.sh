@@ -2,7 +2,8 @@
 # The Linux program's tests: installs what is missing, builds the program as CI does (warnings as
 # errors, ASan and UBSan) in build/linux-ci, starts a private Xvfb display at 96 DPI with openbox,
 # and runs the Linux tests through ctest. Cleans up its display and window manager by process id.
-# Arguments go to ctest, e.g. scripts/test-linux.sh -R Faults (a -R of yours takes the place of ours).
+# Arguments go to ctest, e.g. scripts/test-linux.sh -R linux_e2e_serial (a -R of yours takes the place
+# of ours); TAVILO_E2E_CASES=words narrows a folder to the cases whose names contain one of the words.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core linux linux-test
@@ -26,6 +27,8 @@ source "$root/scripts/lib/display.sh"
 start_display "$work" || { echo "test-linux: no display" >&2; exit 1; }
 
 export TAVILO_REQUIRE_DISPLAY=1
+# The behaviour cases of tests/e2e drive the Linux program (tests/e2e/linux/driver.py).
+export TAVILO_E2E_DRIVER=linux TAVILO_E2E_REQUIRED=1
 # D-Bus and fontconfig keep memory until exit that LeakSanitizer would report; nothing else is excused.
 export LSAN_OPTIONS="suppressions=$root/tests/linux/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export XDG_RUNTIME_DIR="$work"

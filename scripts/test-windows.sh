@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows program with mingw-w64 and tests it under Wine on a private Xvfb display: the
-# core's unit tests cross-built, and the end-to-end tests of tests/wine against a pseudo-terminal on
-# COM1 (COM2 is mapped to a path that does not exist). Everything it starts is stopped on exit.
-# Arguments go to ctest, e.g. scripts/test-windows.sh -R wine_ --output-on-failure
+# core's unit tests cross-built, and the behaviour cases of tests/e2e against pseudo-terminals on COM1 to
+# COM4. Everything it starts is stopped on exit.
+# Arguments go to ctest, e.g. scripts/test-windows.sh -R windows_e2e_serial; TAVILO_E2E_CASES=words
+# narrows a folder to the cases whose names contain one of the words.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core windows
@@ -48,11 +49,15 @@ done
 export DISPLAY=$display
 
 wine_prefix_create "$work"
-# COM1 is the radio: a link that each test points at its own pseudo-terminal. COM2 leads nowhere.
-# Wine draws the Windows frame itself (no window manager on this display).
-wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v COM2 /t REG_SZ /d "$work/missing/com2" /f
+# COM1 to COM4 are links in $work that each test points at its own pseudo-terminals; a port whose link
+# is missing leads nowhere. Wine draws the Windows frame itself (no window manager on this display).
+for n in 2 3 4; do
+  wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "$work/com$n" /f
+done
 wine_quiet wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f
 wine_prefix_start "$work" || exit 1
 
 export TAVILO_WINE_COM1=$work/com1 TAVILO_WINE_REQUIRED=1
+# The behaviour cases of tests/e2e drive the Windows program (tests/e2e/windows/driver.py).
+export TAVILO_E2E_DRIVER=windows TAVILO_E2E_REQUIRED=1 TAVILO_WINE_PORTS=$work
 ctest --preset mingw --timeout 300 -j "$(nproc)" "$@"

@@ -59,9 +59,21 @@ class PtyRecorder:
             time.sleep(0.002)
         return self.take()
 
+    def expect(self, wanted, timeout=30.0, quiet=0.0):
+        """Takes exactly `wanted` once that many bytes are in (since the recording started or since the
+        last expect), and, with `quiet`, checks that nothing else follows for that long."""
+        got = self.wait_bytes(len(wanted), timeout)
+        if quiet:
+            time.sleep(quiet)
+            got += self.take()
+        if got != wanted:
+            raise AssertionError(first_difference(got, wanted))
+
 
 def first_difference(got, wanted):
-    """Where a long byte sequence at the radio went wrong, command-aligned, for a failure message."""
+    """Where a byte sequence at the radio went wrong, command-aligned, for a failure message."""
+    if len(got) <= 60 and len(wanted) <= 60:
+        return f"the radio received {got!r}, expected {wanted!r}"
     at = next((i for i, (a, b) in enumerate(zip(got, wanted)) if a != b), min(len(got), len(wanted)))
     near = slice(at - at % 3, at - at % 3 + 9)
     return (f"the radio received {len(got)} bytes, expected {len(wanted)}; first difference at byte {at}: "

@@ -53,6 +53,13 @@ def bad_command_lines(bits):
     return cases
 
 
+def window_out_of_range(low, high):
+    """--window values beyond the range of window ids a sender takes, with the reason it must give."""
+    below = -1 if low > 0 else low - 1  # 0 is no window, whatever the range
+    return [(["--window", text, "0", "1"], f"'{text}' is out of range for --window ({low} to {high})")
+            for text in (str(high + 1), hex(high + 1), str(below))]
+
+
 def project_version(build_dir):
     """The CMake project version the build was configured with."""
     with open(os.path.join(build_dir, "CMakeCache.txt")) as f:

@@ -1,6 +1,6 @@
-"""A line that stalls part-way through a command, and what a Kenwood makes of the bytes it received,
-for both programs' tests. `master` is the radio's end of a pseudo-terminal, `line` the program's end,
-which the test holds open too."""
+"""A line that stalls, whole or part-way through a command, and what a Kenwood makes of the bytes it
+received, for both programs' tests. `master` is the radio's end of a pseudo-terminal, `line` the
+program's end, which the test holds open too."""
 import os
 import time
 import tty
@@ -105,6 +105,29 @@ def leave_room(master, line, count):
     finally:
         os.set_blocking(line, True)
     return got
+
+
+def stall(line):
+    """Fills the line's queue from the program's side until it takes no more, as a radio that stopped
+    reading; returns how many bytes of filler went in. The kernel moves bytes on between its buffers a
+    moment later, so it fills until a round after a pause takes nothing."""
+    os.set_blocking(line, False)
+    written = 0
+    try:
+        for _ in range(40):
+            before = written
+            for chunk in (4096, 256, 16, 1):  # a refused chunk can leave room for a smaller one
+                try:
+                    while written < 64 * 1024 * 1024:
+                        written += os.write(line, FILLER * chunk)
+                except BlockingIOError:
+                    pass
+            if written == before:
+                break
+            time.sleep(0.3)
+    finally:
+        os.set_blocking(line, True)
+    return written
 
 
 def radio_state(received):

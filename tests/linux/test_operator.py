@@ -86,40 +86,6 @@ class Menu(ProgramTest):
         app.dismiss(box)
 
 
-class TransmitTimeout(ProgramTest):
-    def start_with(self, timeout):
-        return self.start(com={"TxTimeout": timeout}, env={"TAVILO_TEST_MINUTE_MS": str(MINUTE_MS)})
-
-    def test_a_host_that_goes_quiet_gets_its_radio_back_to_receive(self):
-        app = self.start_with("1")
-        self.assertSendsAndShows(app, 0, 1, TX, RED)
-        started = time.monotonic()
-        self.radio.expect(RX, timeout=5)
-        self.assertGreaterEqual(time.monotonic() - started, MINUTE_MS / 1000 * 0.8)
-        app.wait_lamp(GREEN)
-        self.assertEqual(self.config.value("Com", "TxTimeout"), "1")
-
-    def test_a_host_that_keeps_asking_keeps_the_radio_keyed(self):
-        app = self.start_with("1")
-        recorder = self.radio.record()
-        self.addCleanup(recorder.stop)
-        for _ in range(8):  # three periods of requests, each well inside one period
-            app.send(0, 1)
-            time.sleep(MINUTE_MS / 1000 / 2.5)
-        recorder.expect(TX * 8)
-        recorder.expect(RX, timeout=5, quiet=QUIET)
-        app.wait_lamp(GREEN)
-
-    def test_a_value_the_menu_does_not_offer_is_off_and_stays_as_stored(self):
-        for stored in ("4", "abc"):
-            with self.subTest(TxTimeout=stored):
-                app = self.start_with(stored)
-                self.assertSendsAndShows(app, 0, 1, TX, RED)
-                self.radio.expect_nothing(within=3 * MINUTE_MS / 1000)
-                self.assertEqual(self.config.value("Com", "TxTimeout"), stored)
-                self.finish(app)
-
-
 class MessageBoxes(ProgramTest):
     def test_a_box_opens_centred_over_the_window_and_wide_enough_for_its_title(self):
         app = self.start()

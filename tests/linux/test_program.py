@@ -21,117 +21,7 @@ def expanded_client(app):
     return px(EXPANDED_CLIENT_TWIPS) + sum(app.frame_extents()[:2])
 
 
-class HostMessages(ProgramTest):
-    def test_each_request_writes_its_command_and_sets_the_lamp(self):
-        app = self.start()
-        app.wait_lamp(GREEN)
-        cases = [  # function, state, bytes on the line, lamp afterwards
-            (0, 1, b"TX;", RED),
-            (0, 1, b"TX;", RED),
-            (1, 1, b"", RED),
-            (-1, 0, b"", RED),
-            (0, 2, b"", RED),
-            (0, -1, b"", RED),
-            (5, 0, b"", RED),
-            (0, 0, b"RX;", GREEN),
-            (0, 0, b"RX;", GREEN),
-            (2147483647, 1, b"", GREEN),
-            (0, -2147483648, b"", GREEN),
-        ]
-        for function, state, line, colour in cases:
-            with self.subTest(function=function, state=state):
-                result = app.send(function, state)
-                self.assertEqual(result.returncode, 0, result.stderr)
-                self.assertEqual(result.stdout.strip(), "reached 1 window")
-                self.radio.expect(line)
-                app.wait_lamp(colour)
-
-    def test_sender_reaches_every_program_window_by_title(self):
-        first = self.start()
-        second, second_radio = self.start_second_copy()
-        result = run(SENDER, "0", "1")
-        self.assertEqual(result.stdout.strip(), "reached 2 windows")
-        self.radio.expect(b"TX;")
-        second_radio.expect(b"TX;")
-        first.wait_lamp(RED)
-        second.wait_lamp(RED)
-
-    def test_sender_exit_status(self):
-        self.assertEqual(windows_titled(), [], "another program window is on the test display")
-        none = run(SENDER, "0", "1", check=False)
-        self.assertEqual((none.returncode, none.stdout.strip()), (1, "reached 0 windows"))
-        usage = run(SENDER, "--help").stdout
-        # A window id is a 32-bit XID.
-        window_out_of_range = [(["--window", text, "0", "1"], f"'{text}' is out of range for --window (1 to {2**32-1})")
-                               for text in ("4294967296", "0x100000000", "-1")]
-        for bad, reason in bad_command_lines(32) + window_out_of_range:
-            with self.subTest(arguments=bad):
-                result = run(SENDER, *bad, check=False)
-                self.assertEqual((result.returncode, result.stdout, result.stderr),
-                                 (2, "", f"tavilo-ptt-send: {reason}\n{usage}"))
-        missing = run(SENDER, "--window", "0x7ffffff0", "0", "1", check=False)
-        self.assertEqual(missing.returncode, 1)
-
-    def test_sender_reads_every_form_of_number_and_the_range_of_32_bits(self):
-        app = self.start()
-        recorder = self.radio.record()
-        self.addCleanup(recorder.stop)
-        window = hex(app.window())  # the window id in hexadecimal, as xwininfo prints it
-        forms = NUMBER_FORMS + range_cases(32)
-        cases = [(text, "1", value, 1) for text, value in forms] + [("0", text, 0, value) for text, value in forms]
-        for function_text, state_text, function, state in cases:
-            with self.subTest(function=function_text, state=state_text):
-                result = run(SENDER, "--window", window, function_text, state_text, check=False)
-                if function is None or state is None:
-                    self.assertEqual((result.returncode, result.stdout), (2, ""), result.stderr)
-                    self.assertIn("is out of range for", result.stderr.splitlines()[0])
-                    wanted = b""
-                else:
-                    self.assertEqual((result.returncode, result.stdout.strip()), (0, "reached 1 window"), result.stderr)
-                    wanted = command(function, state)
-                # A receive request of known effect after each: what the case wrote shows before it.
-                self.assertEqual(app.send(0, 0).returncode, 0)
-                recorder.expect(wanted + RX)
-        recorder.expect(b"", quiet=QUIET)
-        app.wait_lamp(GREEN)
-
-
 DOUBLE_CLICK_INTERVAL = 0.4  # Qt's default: two clicks closer than this are one double-click
-
-
-class Lamp(ProgramTest):
-    def test_two_clicks_transmit_then_receive(self):
-        app = self.start()
-        app.click(*centre(SHAPE1))
-        self.radio.expect(b"TX;")
-        app.wait_lamp(RED)
-        time.sleep(DOUBLE_CLICK_INTERVAL)
-        app.click(*centre(SHAPE1))
-        self.radio.expect(b"RX;")
-        app.wait_lamp(GREEN)
-
-    def test_click_in_the_box_outside_the_circle_toggles(self):
-        app = self.start()
-        left, top = px(SHAPE1[0]) + 1, px(SHAPE1[1]) + 1
-        self.assertNotEqual(app.pixel(left, top), GREEN, "the corner should lie outside the drawn circle")
-        app.click(left, top)
-        self.radio.expect(b"TX;")
-        app.wait_lamp(RED)
-
-    def test_double_click_toggles_once(self):
-        app = self.start()
-        app.click(*centre(SHAPE1), repeat=2)
-        self.radio.expect(b"TX;")
-        app.wait_lamp(RED)
-
-    def test_host_message_after_a_click_sees_the_clicked_state(self):
-        app = self.start()
-        app.click(*centre(SHAPE1))
-        self.radio.expect(b"TX;")
-        self.assertSendsAndShows(app, 0, 0, b"RX;", GREEN)
-        time.sleep(DOUBLE_CLICK_INTERVAL)
-        app.click(*centre(SHAPE1))
-        self.radio.expect(b"TX;")
 
 
 class StartUp(ProgramTest):
@@ -441,30 +331,6 @@ class SerialLine(ProgramTest):
         self.assertTrue(app.alive(), app.output())
         app.wait_lamp(RED)  # the last command that went out was "TX;"
 
-    def test_closing_a_transmitting_window_sends_receive_and_frees_the_line(self):
-        for how in ("alt+F4", "SIGTERM"):
-            with self.subTest(closed_by=how):
-                app = self.start()
-                self.assertSendsAndShows(app, 0, 1, b"TX;", RED)
-                self.assertNotEqual(self.radio.lock_files(), [])
-                if how == "SIGTERM":
-                    os.kill(app.process.pid, signal.SIGTERM)
-                else:
-                    app.activate()
-                    app.key("alt+F4")
-                wait_for("the program to end", lambda: not app.alive())
-                self.assertEqual(app.process.returncode, 0)
-                self.radio.expect(b"RX;")
-                self.assertEqual(self.radio.lock_files(), [], "the lock file must go with the program")
-                self.finish(app)
-
-    def test_closing_a_receiving_window_writes_nothing(self):
-        app = self.start()
-        os.kill(app.process.pid, signal.SIGTERM)
-        wait_for("the program to end", lambda: not app.alive())
-        self.radio.expect_nothing()
-
-
 class Store(ProgramTest):
     def test_read_only_settings_file_host_served_while_the_box_is_open(self):
         self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "9600,n,8,1", "ComPort": "1"})
@@ -512,44 +378,6 @@ class Store(ProgramTest):
 
 
 class Tools(ProgramTest):
-    def test_help_version_and_a_bad_argument_for_each_tool(self):
-        version = project_version(BUILD_DIR)
-        for tool, name, bad, reason in ((SENDER, "tavilo-ptt-send", "--verbose", "unknown option '--verbose'"),
-                                        (RADIO_SIM, "tavilo-radio-sim", "--verbose", "unknown option '--verbose'"),
-                                        (RADIO_SIM, "tavilo-radio-sim", "COM1", "takes no arguments, not 'COM1'")):
-            with self.subTest(tool=name, argument=bad):
-                usage = run(tool, "--help")
-                self.assertEqual(usage.stderr, "")
-                self.assertTrue(usage.stdout.startswith(f"usage: {name}"), usage.stdout)
-                # -h is --help, and either wins over every other argument.
-                for args in (["-h"], [bad, "--help"], ["--help", bad]):
-                    self.assertEqual(run(tool, *args).stdout, usage.stdout, args)
-                shown = run(tool, "--version")
-                self.assertEqual((shown.stdout, shown.stderr), (f"{name} {version}\n", ""))
-                refused = run(tool, bad, check=False)
-                self.assertEqual((refused.returncode, refused.stdout, refused.stderr),
-                                 (2, "", f"{name}: {reason}\n{usage.stdout}"))
-
-    def test_simulated_radio_prints_its_line_then_each_command(self):
-        sim_out = os.path.join(self.config.home, "radio.out")
-        with open(sim_out, "w") as out:
-            sim = subprocess.Popen([RADIO_SIM], stdout=out, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (sim.poll() is None and sim.terminate(), sim.wait(timeout=5)))
-        def printed():
-            with open(sim_out) as f:
-                return f.read().splitlines()
-
-        path = wait_for("the simulated radio's line", lambda: printed()[:1])[0]
-        self.assertTrue(path.startswith("/dev/pts/"), path)
-        app = self.start(ports={"COM1": path})
-        app.send(0, 1)
-        app.send(0, 0)
-        lines = wait_for("two commands", lambda: printed()[1:] if len(printed()) >= 3 else None)
-        self.assertEqual(len(lines), 2, lines)
-        self.assertRegex(lines[0], r"^\d\d:\d\d:\d\d\.\d{3} TX;$")
-        self.assertRegex(lines[1], r"^\d\d:\d\d:\d\d\.\d{3} RX;$")
-        app.wait_lamp(GREEN)
-
     def test_install_puts_programs_icon_and_desktop_file_in_place(self):
         prefix = os.path.join(self.config.home, "prefix")
         run("cmake", "--install", BUILD_DIR, "--prefix", prefix, timeout=60)

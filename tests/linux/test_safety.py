@@ -17,11 +17,6 @@ from harness import (COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, QUIET, RED, TEXT1,
                      ProgramTest, Radio, centre, type_rejected_settings, wait_for)
 
 
-def ended(app, timeout=10):
-    wait_for("the program to end", lambda: not app.alive(), timeout)
-    return app.process.returncode
-
-
 class BoxesAndFocus(ProgramTest):
     def test_the_host_is_served_while_the_invalid_settings_box_waits(self):
         app = self.start()
@@ -36,16 +31,6 @@ class BoxesAndFocus(ProgramTest):
         self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
         self.assertEqual(self.config.value("Com", "Settings"), "9600,x,8,1")
 
-    def test_ending_while_the_invalid_settings_box_waits_releases_the_transmitter(self):
-        app = self.start()
-        type_rejected_settings(self, app)
-        self.assertSendsAndShows(app, 0, 1, TX, RED)
-        app.key("Tab")
-        app.wait_message_box()
-        os.kill(app.process.pid, signal.SIGTERM)
-        self.assertEqual(ended(app), 0)
-        self.radio.expect(RX)
-
     def test_a_click_on_the_panel_button_that_leaves_the_field_shows_the_box_then_acts(self):
         app = self.start()
         type_rejected_settings(self, app)
@@ -56,47 +41,6 @@ class BoxesAndFocus(ProgramTest):
         app.dismiss(box)
         app.wait_client_width(COMPACT_CLIENT)
         self.assertEqual(app.message_boxes(), [])
-
-
-class Ending(ProgramTest):
-    BACKLOG = 20_000
-
-    def test_a_backlog_of_transmit_requests_then_the_end_leaves_receive_last(self):
-        for how in (signal.SIGTERM, signal.SIGHUP):
-            with self.subTest(signal=how.name):
-                app = self.start()
-                recorder = self.radio.record()
-                self.addCleanup(recorder.stop)
-                app.send_many([(0, 1)] * self.BACKLOG)
-                os.kill(app.process.pid, how)
-                self.assertEqual(ended(app), 0)
-                time.sleep(QUIET)
-                got = recorder.take()
-                recorder.stop()
-                served = got[:-3].count(TX)
-                self.assertEqual(got, TX * served + RX, "the closing \"RX;\" is the last command on the line")
-                self.assertLess(served, self.BACKLOG, "the end must come before the backlog has been served")
-                self.finish(app)
-
-    def test_every_signal_that_would_end_the_program_releases_the_transmitter(self):
-        for how in (signal.SIGINT, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2, signal.SIGALRM, signal.SIGXCPU,
-                    signal.SIGRTMIN + 2):
-            with self.subTest(signal=how):
-                app = self.start()
-                self.assertSendsAndShows(app, 0, 1, TX, RED)
-                os.kill(app.process.pid, how)
-                self.assertEqual(ended(app), 0)
-                self.radio.expect(RX)
-                self.assertEqual(self.radio.lock_files(), [])
-                self.finish(app)
-
-    def test_a_broken_pipe_does_not_end_the_program(self):
-        app = self.start()
-        self.assertSendsAndShows(app, 0, 1, TX, RED)
-        os.kill(app.process.pid, signal.SIGPIPE)
-        time.sleep(QUIET)
-        self.assertTrue(app.alive())
-        self.assertSendsAndShows(app, 0, 0, RX, GREEN)
 
 
 class ModemLines(ProgramTest):

@@ -19,83 +19,6 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
     CHECK1, CHECK2, CLIENT_HEIGHT, COMBO1, COMMAND1, DPI, EXPANDED_CLIENT_BEFORE_FRAME, GREEN, RED, SHAPE1,
     TEXT1, Radio, box_centre, check, client_point, expect_compact, expect_equal, frame_width, main, px, rect)
-from host_requests import command  # noqa: E402 (tests/common, on the path wine_session sets)
-from sender_arguments import NUMBER_FORMS, bad_command_lines, project_version, range_cases  # noqa: E402
-
-
-def sender_output(s, *args):
-    """tavilo-ptt-send.exe with these arguments: its exit code, standard output and standard error, each
-    read with Windows line ends as plain ones."""
-    paths = [os.path.join(s.tmp, name) for name in ("sender.out", "sender.err")]
-    with open(paths[0], "w") as out, open(paths[1], "w") as err:
-        code = subprocess.run(["wine", s.exe("tavilo-ptt-send.exe"), *args], stdin=subprocess.DEVNULL,
-                              stdout=out, stderr=err, env=s.env, timeout=60).returncode
-    texts = []
-    for path in paths:
-        with open(path, errors="replace") as f:
-            texts.append(f.read())
-    return code, texts[0], texts[1]
-
-
-def case_sender_arguments(s):
-    code, usage, err = sender_output(s, "--help")
-    expect_equal((code, err), (0, ""), "--help: exit code and error output")
-    check(usage.startswith("usage: tavilo-ptt-send"), f"--help prints the usage, not {usage!r}")
-    # -h is --help, and either wins over every other argument.
-    for args in (["-h"], ["x", "--help"], ["--help", "--verbose"]):
-        expect_equal(sender_output(s, *args), (0, usage, ""), f"tavilo-ptt-send {' '.join(args)}")
-    expect_equal(sender_output(s, "--version"), (0, f"tavilo-ptt-send {project_version(s.build)}\n", ""),
-                 "--version")
-    for args, reason in bad_command_lines(64):
-        expect_equal(sender_output(s, *args), (2, "", f"tavilo-ptt-send: {reason}\n{usage}"),
-                     f"tavilo-ptt-send {args}")
-    expect_equal(s.send(0, 1), (1, "reached 0 windows"), "no window: exit code and count")
-    s.start_program()
-    hwnd = s.probe("state")["hwnd"]
-    expect_equal(s.send(0, 1, "--window", hwnd), (0, "reached 1 window"), "--window with the program's handle")
-    s.radio.expect(b"TX;", "request through --window")
-    expect_equal(s.send(0, 0, "--window", hex(int(hwnd))), (0, "reached 1 window"), "--window in hexadecimal")
-    s.radio.expect(b"RX;", "request through --window in hexadecimal")
-    expect_equal(s.send(0, 1, "--window", "123456"), (1, "reached 0 windows"), "--window with a handle that is no window")
-    s.radio.expect(b"", "request to a handle that is no window")
-    # Every form of number, and the edges of the message's 64 bits. SendMessage returns once the program
-    # has served the message, so the bytes at the radio come in the order of the cases.
-    forms = NUMBER_FORMS + range_cases(64)
-    cases = [(text, "1", value, 1) for text, value in forms] + [("0", text, 0, value) for text, value in forms]
-    expected = b""
-    recorder = s.radio.record()
-    try:
-        for function_text, state_text, function, state in cases:
-            what = f"tavilo-ptt-send --window {hex(int(hwnd))} {function_text} {state_text}"
-            code, out, err = sender_output(s, "--window", hex(int(hwnd)), function_text, state_text)
-            if function is None or state is None:
-                expect_equal((code, out), (2, ""), what)
-                check(err.startswith(f"tavilo-ptt-send: '{function_text if function is None else state_text}' is "
-                                     "out of range for "), f"{what}: {err!r}")
-            else:
-                expect_equal((code, out, err), (0, "reached 1 window\n", ""), what)
-                expected += command(function, state)
-        recorder.expect(expected, "every form of number")
-    finally:
-        recorder.stop()
-    # A second copy is a second window with the title: the sender reaches both.
-    with open(os.path.join(s.tmp, "second.log"), "w") as log:
-        second = subprocess.Popen(["wine", s.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL, stdout=log,
-                                  stderr=subprocess.STDOUT, env=s.env)
-        try:
-            end = time.time() + 30
-            seen = None
-            while time.time() < end and seen != (0, "reached 2 windows"):
-                s.probe("box", "Com port error", "300", "dismiss")   # where the port is exclusive
-                seen = s.send(0, 0)
-            expect_equal(seen, (0, "reached 2 windows"), "two copies")
-        finally:
-            expect_equal(s.probe("close-all")["closed"], "2", "windows closed")
-            try:
-                second.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                second.kill()
-                second.wait(timeout=10)
 
 
 def case_executables(s):
@@ -273,35 +196,6 @@ def case_startup_empty_store(s):
     expect_equal(edge_left, GREEN, "the circle reaches the box's height")
 
 
-def case_host_messages(s):
-    s.reg_clear()
-    s.start_program()
-    big = 2 ** 32
-    table = [
-        (0, 1, b"TX;", RED),
-        (0, 1, b"TX;", RED),
-        (0, big, b"", RED),          # state 0 only if cut to 32 bits
-        (big, 0, b"", RED),          # function 0 only if cut to 32 bits
-        (1, 1, b"", RED),
-        (-1, 0, b"", RED),
-        (0, 2, b"", RED),
-        (0, -1, b"", RED),
-        (0, 0, b"RX;", GREEN),
-        (0, big + 1, b"", GREEN),    # state 1 only if cut to 32 bits
-        (0, -big, b"", GREEN),
-        (0, 1, b"TX;", RED),
-    ]
-    for function, state, wanted, colour in table:
-        what = f"request ({function}, {state})"
-        expect_equal(s.send(function, state), (0, "reached 1 window"), what + ": sender's exit code and count")
-        s.radio.expect(wanted, what)
-        s.wait_lamp(colour, what)
-    # Closing with the transmitter keyed sends it back to receive.
-    s.probe("close")
-    s.program.wait(timeout=15)
-    s.radio.expect(b"RX;", "closing while transmitting")
-
-
 def case_stalled_line(s):
     # A line that takes no more bytes: the write gives up within its time-out, the host is answered,
     # the lamp keeps its colour and its tooltip says so; once the line drains, requests go through.
@@ -320,27 +214,6 @@ def case_stalled_line(s):
     expect_equal(s.send(0, 1), (0, "reached 1 window"), "request after the line drained")
     radio.expect(b"TX;", "request after the line drained")
     s.wait_lamp(RED, "request after the line drained")
-
-
-def case_lamp_clicks(s):
-    s.reg_clear()
-    state = s.start_program()
-    centre = box_centre(SHAPE1)
-    s.click(state, centre)
-    s.radio.expect(b"TX;", "click on a green lamp")
-    s.wait_lamp(RED, "click on a green lamp")
-    corner = (px(SHAPE1[0]) + 2, px(SHAPE1[1]) + 2)   # inside the box, outside the circle
-    s.click(state, corner)
-    s.radio.expect(b"RX;", "click on the box's corner")
-    s.wait_lamp(GREEN, "click on the box's corner")
-    s.click(state, centre, repeat=2)
-    s.radio.expect(b"TX;", "double click")
-    s.wait_lamp(RED, "double click")
-    s.click(state, centre)
-    s.radio.expect(b"RX;", "click on a red lamp")
-    s.wait_lamp(GREEN, "click on a red lamp")
-    s.click(state, (px(SHAPE1[0]) - 4, centre[1]))
-    s.radio.expect(b"", "click beside the lamp")
 
 
 def case_options_panel(s):

@@ -21,6 +21,11 @@ using tavilo::win32::kFirstControlId;
 using tavilo::win32::kMainClass;
 
 HWND mainWindow() {
+  // With two copies running, the test names the one it means.
+  char chosen[32] = {};
+  if (GetEnvironmentVariableA("TAVILO_PROBE_WINDOW", chosen, sizeof chosen) > 0) {
+    return reinterpret_cast<HWND>(static_cast<INT_PTR>(std::strtoll(chosen, nullptr, 0)));
+  }
   const std::string caption(tavilo::kCaption);
   return FindWindowA(kMainClass, caption.c_str());
 }
@@ -270,7 +275,23 @@ BOOL CALLBACK closeMain(HWND hwnd, LPARAM closed) {
   return TRUE;
 }
 
+BOOL CALLBACK listMain(HWND hwnd, LPARAM list) {
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (std::strcmp(cls, kMainClass) == 0) {
+    auto& text = *reinterpret_cast<std::string*>(list);
+    text += (text.empty() ? "" : ",") + std::to_string(reinterpret_cast<INT_PTR>(hwnd));
+  }
+  return TRUE;
+}
+
 int command(const char* what) {
+  if (std::strcmp(what, "windows") == 0) {
+    std::string list;
+    EnumWindows(&listMain, reinterpret_cast<LPARAM>(&list));
+    std::printf("windows=%s\n", list.c_str());
+    return 0;
+  }
   if (std::strcmp(what, "close-all") == 0) {
     int closed = 0;
     EnumWindows(&closeMain, reinterpret_cast<LPARAM>(&closed));
@@ -415,7 +436,7 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate\n"
+               " restore | close | close-all | activate | windows\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | cancel-mode TIMEOUT_MS\n"
                "       probe reg-acl SECTION SDDL | reg-set SECTION KEY PREFIX CHAR COUNT | reg-get SECTION KEY\n");
   return 2;

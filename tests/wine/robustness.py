@@ -18,7 +18,6 @@ from host_requests import RX, TX, command, flood_pairs  # noqa: E402
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
     CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
-from sender_arguments import NUMBER_FORMS, out_of_range  # noqa: E402
 
 INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
 INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
@@ -28,100 +27,9 @@ BOUNDARY = (0, 1, 2, -1, INT32_MIN, INT32_MAX)
 WIDE = (2 ** 32, 2 ** 32 + 1, -2 ** 32, -2 ** 32 + 1, INT32_MAX + 1, INT32_MIN - 1, INT64_MIN, INT64_MAX)
 
 
-def colour_of(state):
-    return RED if state == 1 else GREEN
-
-
 IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + WIDE + (5, -2), BOUNDARY + WIDE) if not command(f, s)]
 # Under Wine each message crosses processes through the Wine server: 10,000 take about a minute at most.
 FLOOD_COUNT = 10_000
-
-
-def case_flood(s):
-    s.reg_clear()
-    s.start_program()
-    pairs = flood_pairs(FLOOD_COUNT, seed=20261222, ignored=IGNORED)
-    pairs[-3:] = [(0, 1), (1, 0), (0, 2 ** 32)]   # ends on transmit, then requests that must not undo it
-    expected = b"".join(command(f, st) for f, st in pairs)
-    check(len(expected) > FLOOD_COUNT * 3 // 2, "the flood must be mostly commands")
-    recorder = s.radio.record()
-    try:
-        started = time.monotonic()
-        expect_equal(s.send_many(pairs, timeout=180), (0, "reached 1 window"), "the flood's sender")
-        handed = time.monotonic() - started
-        recorder.expect(expected, "the flood", timeout=60)
-        arrived = (recorder.last_byte_at or time.monotonic()) - started
-        print(f"flood: {FLOOD_COUNT} messages ({len(expected) // 3} commands) sent by one Windows process in "
-              f"{handed:.2f} s ({handed / FLOOD_COUNT * 1e6:.0f} us a message, Wine's start included), the last "
-              f"command at the radio after {arrived:.2f} s")
-        s.wait_lamp(RED, "after the flood")
-        check(s.program.poll() is None, "the program ended during the flood")
-        expect_equal(s.send(0, 0), (0, "reached 1 window"), "one request after the flood")
-        recorder.expect(RX, "one request after the flood")
-        s.wait_lamp(GREEN, "one request after the flood")
-    finally:
-        recorder.stop()
-
-
-def case_boundary_values(s):
-    s.reg_clear()
-    s.start_program()
-    recorder = s.radio.record()
-    try:
-        # Each pair between two requests of known effect: a byte it writes shows in its place, and the
-        # last one tells when the program is done with it.
-        pairs, expected = [], b""
-        values = BOUNDARY + WIDE
-        for i, (function, state) in enumerate(itertools.product(values, values)):
-            before = i % 2
-            after = state if command(function, state) else before
-            pairs += [(0, before), (function, state), (0, after)]
-            expected += command(0, before) + command(function, state) + command(0, after)
-        expect_equal(s.send_many(pairs), (0, "reached 1 window"), "the boundary values' sender")
-        recorder.expect(expected, "every pair of boundary values")
-        # Ignored requests leave either colour of the lamp as it is.
-        for state in (1, 0):
-            expect_equal(s.send_many([(0, state)] + IGNORED), (0, "reached 1 window"), "ignored requests' sender")
-            recorder.expect(command(0, state), f"ignored requests after ({0}, {state})")
-            s.wait_lamp(colour_of(state), f"ignored requests after (0, {state})")
-        check(s.program.poll() is None, "the program ended")
-    finally:
-        recorder.stop()
-
-
-def case_sender_stdin(s):
-    s.reg_clear()
-    s.start_program()
-    hwnd = s.probe("state")["hwnd"]
-    # Blank lines and spaces are fine, the last line needs no line end, numbers as on the command line.
-    code, out, err = s.send_lines("0 1\n\n  5 1 \n\t0\t0\n0x0 1", "--window", hwnd)
-    expect_equal((code, out), (0, "reached 1 window"), "good lines: " + err)
-    s.radio.expect(TX + RX + TX, "good lines")
-    forms = [(text, value) for text, value in NUMBER_FORMS if text and text.strip() == text]
-    code, out, err = s.send_lines("".join(f"{text} 1\n0 {text}\n" for text, _ in forms), "--window", hwnd)
-    expect_equal((code, out), (0, "reached 1 window"), "every form of number: " + err)
-    s.radio.expect(b"".join(command(value, 1) + command(0, value) for _, value in forms), "every form of number")
-    # Bad input sends nothing at all, not even the good lines before the bad one, and names the line.
-    for bad, reason in (
-            ("0 0\n0\n", 'line 2: not "FUNCTION STATE" but 1 word'),
-            ("0 0\n0 1 2\n", 'line 2: not "FUNCTION STATE" but 3 words'),
-            ("0 0\nx 1\n", "line 2: 'x' is not an integer (FUNCTION)"),
-            ("0 0\n0 1.5\n", "line 2: '1.5' is not an integer (STATE)"),
-            ("0 0\n0 99999999999999999999\n", "line 2: " + out_of_range("99999999999999999999", "STATE", 64)),
-            ("0 0\n0x8000000000000000 0\n", "line 2: " + out_of_range("0x8000000000000000", "FUNCTION", 64)),
-            ("\n0 0\n\n0 08x\n", "line 4: '08x' is not an integer (STATE)"),
-            ("", 'no "FUNCTION STATE" lines on standard input'),
-            ("\n \n", 'no "FUNCTION STATE" lines on standard input')):
-        code, out, err = s.send_lines(bad, "--window", hwnd)
-        expect_equal((code, out, err), (2, "", f"tavilo-ptt-send: {reason}\n"), f"bad input {bad!r}")
-    code, _, _ = s.send_lines("0 0\n", "0", "0")
-    expect_equal(code, 2, "--stdin with numbers on the command line")
-    s.radio.expect(b"", "bad input")
-    expect_equal(s.send_lines("0 0\n", "--window", "123456")[:2], (1, "reached 0 windows"),
-                 "a handle that is no window")
-    expect_equal(s.send_lines("0 0\n")[:2], (0, "reached 1 window"), "by title")
-    s.radio.expect(RX, "by title")
-    s.wait_lamp(GREEN, "by title")
 
 
 def choose(s, key, box=None):

@@ -70,38 +70,6 @@ def case_host_served_while_invalid_box_waits(s):
     transmit(s, "transmit after the box")
 
 
-# How the field is left, and how the program is told to end while the box waits. WM_CLOSE is what the
-# taskbar's close sends; the session's end is WM_ENDSESSION, and WM_CLOSE after it.
-ENDS_UNDER_BOX = [
-    ("Tab", "WM_CLOSE"),
-    ("a click on the panel button", "WM_CLOSE"),
-    ("Tab", "WM_ENDSESSION"),
-]
-
-
-def case_end_while_invalid_box_waits(s):
-    for leaving, end in ENDS_UNDER_BOX:
-        what = f"{end} under the box that {leaving} brought"
-        s.reg_clear()
-        state = type_rejected_settings(s)
-        transmit(s, what + ": transmit with the rejected text typed")
-        if leaving == "Tab":
-            s.keys("Tab")
-        else:
-            s.click(state, box_centre(COMMAND1))
-        expect_equal(s.probe("box", INVALID, "5000")["box"], "1", f"{what}: \"{INVALID}\"")
-        if end == "WM_ENDSESSION":
-            ended = s.probe("backlog", "0", "1", "0", "1")
-            expect_equal(ended["end_session_answered"], "1", what + ": WM_ENDSESSION answered")
-            s.radio.expect(RX, what + ": the radio back to receive at the end of the session")
-            expect_equal(s.probe("send", "0", "1")["served"], "1", what + ": a request after the end")
-            s.radio.expect(b"", what + ": nothing served after the end")
-        expect_equal(s.probe("close")["_code"], 0, what + ": WM_CLOSE posted")
-        expect_equal(s.program.wait(timeout=15), 0, what + ": the program's exit code")
-        s.radio.expect(RX if end == "WM_CLOSE" else b"", what + ": the radio back to receive, once")
-        s.stop_program()
-
-
 # Presses that move the focus out of the field: a click on a control, which acts only after the box,
 # or a press held and released off the control, which is no click, and whose release brings the box.
 # What the window shows while the box is up, and after OK; "open" stands for the open panel's client
@@ -201,42 +169,6 @@ def case_lamp_press_losing_capture(s):
         s.radio.expect(b"" if loss else told.encode() + b";", f"{what}: the release")
         s.wait_lamp(colour_of(told), f"{what}: the release")
         expect_equal(s.probe("state")["capture"], "none", f"{what}: no capture left behind")
-
-
-BACKLOG = 10_000   # Windows refuses posts beyond 10,000 waiting in one queue
-ENDINGS = [  # WM_ENDSESSION's wParam; whether the session ends
-    (1, True),
-    (0, False),   # the end was called off: nothing changes
-]
-
-
-def case_end_session_under_backlog(s):
-    for end_session, ends in ENDINGS:
-        what = f"WM_ENDSESSION({end_session}) under {BACKLOG} transmit requests"
-        s.reg_clear()
-        state = s.start_program()
-        transmit(s, what + ": before")
-        recorder = s.radio.record()
-        try:
-            posted = s.probe("backlog", "0", "1", str(BACKLOG), str(end_session))
-            expect_equal((posted["posted"], posted["end_session_answered"]), (str(BACKLOG), "1"),
-                         what + ": the backlog posted, the end sent")
-            if ends:
-                s.click(state, box_centre(SHAPE1))   # a click on the lamp is served no more either
-            else:
-                recorder.expect(TX * BACKLOG, what + ": every request served", timeout=120)
-            expect_equal(s.probe("close")["_code"], 0, what + ": WM_CLOSE posted")
-            expect_equal(s.program.wait(timeout=120), 0, what + ": the program's exit code")
-            s.program = None
-            time.sleep(QUIET)
-            got = recorder.take()
-        finally:
-            recorder.stop()
-        served = got[:-3].count(TX)
-        expect_equal(got, TX * served + RX, what + ": the closing \"RX;\" is the last command on the line")
-        if ends:
-            print(f"{what}: {served} served before the end")
-            check(served < BACKLOG, f"{what}: the end must come before the backlog has been served")
 
 
 CUTS = [  # room left on the line, the request cut there, the request after; the radio's bytes from the cut on

@@ -25,15 +25,19 @@ tavilo_warnings(tavilo_win_tests)
 gtest_discover_tests(tavilo_win_tests DISCOVERY_MODE PRE_TEST)
 
 find_program(TAVILO_PYTHON3 python3 REQUIRED)
+# The behaviour cases of tests/e2e on this program, under the Wine session of scripts/test-windows.sh.
+# One desktop, one set of COM ports and one registry: the cases take turns.
+include(${PROJECT_SOURCE_DIR}/tests/e2e/e2e.cmake)
+tavilo_e2e_tests(PROGRAM windows LOCK tavilo_wine_session TIMEOUT 2400 PYTHON ${TAVILO_PYTHON3}
+  ENVIRONMENT "TAVILO_WINE_BIN=$<TARGET_FILE_DIR:tavilo-ptt>" "TAVILO_BUILD_DIR=${CMAKE_BINARY_DIR}"
+    "TAVILO_WINE_PROBE=$<TARGET_FILE:tavilo-wine-probe>" "TAVILO_WINE_PARTS=$<TARGET_FILE:tavilo-wine-parts>")
+
 set(tavilo_wine_cases
   serial_line
   registry_store
-  sender_arguments
   executables
   package
   startup_empty_store
-  host_messages
-  lamp_clicks
   stalled_line
   options_panel
   settings_field
@@ -48,9 +52,6 @@ set(tavilo_wine_cases
 )
 # Floods, boundary values and faults (robustness.py), on the same session.
 set(tavilo_wine_robustness_cases
-  flood
-  boundary_values
-  sender_stdin
   line_goes_away
   line_pulled_during_flood
   store_unwritable
@@ -61,10 +62,8 @@ set(tavilo_wine_robustness_cases
 # A transmitter left keyed or keyed by surprise (safety.py), on the same session.
 set(tavilo_wine_safety_cases
   host_served_while_invalid_box_waits
-  end_while_invalid_box_waits
   press_leaving_field_shows_box_first
   lamp_press_losing_capture
-  end_session_under_backlog
   cut_commands
   modem_lines_stored
 )

@@ -1,0 +1,271 @@
+"""The one interface the behaviour cases drive a program through; tests/e2e/linux/driver.py (the Linux
+program under Xvfb with openbox) and tests/e2e/windows/driver.py (the Windows program under Wine)
+implement it. The script that prepares a platform names its driver in TAVILO_E2E_DRIVER."""
+import dataclasses
+import importlib
+import os
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "common"))
+
+DRIVERS = ("linux", "windows")
+
+
+class NotReadable(Exception):
+    """What a driver cannot read from outside its program; the reason says where it is checked instead."""
+
+
+def wait_for(what, predicate, timeout=5.0, step=0.02):
+    """Polls until predicate() gives something true and returns it; fails with `what` after the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
+        time.sleep(step)
+
+
+@dataclasses.dataclass
+class Result:
+    """A sender's run: exit code, standard output and standard error, line ends as plain newlines."""
+    code: int
+    out: str
+    err: str
+
+
+@dataclasses.dataclass
+class WindowState:
+    """The main window as the desktop sees it; pixels, positions on the screen."""
+    window: int          # the window's id: an X11 window or a Windows handle
+    shown: bool          # mapped (normal or minimized), as opposed to created and not shown yet
+    minimized: bool
+    on_top: bool
+    x: int               # the client area's upper-left corner
+    y: int
+    client_width: int
+    client_height: int
+    frame_left: int      # the frame's width on either side of the client area
+    frame_right: int
+    minimize_box: bool   # what the frame offers: minimize, maximize, resizing, a taskbar entry
+    maximize_box: bool
+    resizable: bool
+    taskbar: bool
+    dpi: int
+
+    @property
+    def frame(self):
+        return self.frame_left + self.frame_right
+
+
+@dataclasses.dataclass
+class Box:
+    """A message box of the program's. What a driver cannot read is None."""
+    handle: object
+    text: str = None       # the text the box was found by
+    buttons: int = None
+    icon: bool = None
+    main_shown: bool = None  # whether the main window was shown while the box was up
+    geometry: tuple = None   # (x, y, width, height) of its client area on the screen
+
+
+class Store:
+    """The program's settings store (Linux: $XDG_CONFIG_HOME/VELM.ini; Windows: HKCU\\Software\\VELM), as
+    sections and keys of plain text values."""
+
+    def write(self, values):
+        """Replaces the stored values with {(section, key): value}."""
+        raise NotImplementedError
+
+    def set(self, section, key, value):
+        raise NotImplementedError
+
+    def read(self, section, key):
+        """The value as the program would read it, or None when there is none."""
+        raise NotImplementedError
+
+    def section(self, section):
+        """{key: value} of one section, or None when there is no such section."""
+        raise NotImplementedError
+
+    def snapshot(self):
+        """All that is stored, in a form that compares equal as long as nothing was changed."""
+        raise NotImplementedError
+
+    def refuse_writes(self):
+        """From here on the store can be read and not written (by the next program started)."""
+        raise NotImplementedError
+
+    def refuse_reads(self):
+        """From here on the store can be written and not read (by the next program started)."""
+        raise NotImplementedError
+
+    def allow(self):
+        """Undoes refuse_writes() and refuse_reads(), for reading what the program left."""
+        raise NotImplementedError
+
+
+class Program:
+    """One running copy of the program. Points are client pixels (x, y); a box in twips stands for its centre."""
+
+    def alive(self):
+        raise NotImplementedError
+
+    def state(self):
+        """The window's WindowState."""
+        raise NotImplementedError
+
+    def wait_shown(self, timeout=30.0):
+        raise NotImplementedError
+
+    def controls(self):
+        """{"Command1.text": ..., "Check1.check": ..., "focus": name, ...} as strings; NotReadable where
+        the driver cannot see the controls."""
+        raise NotImplementedError
+
+    def tooltip(self, point):
+        """The text of the tooltip that shows when the pointer rests on this point; NotReadable where the
+        driver cannot read it."""
+        raise NotImplementedError
+
+    def icon_colour(self):
+        """(r, g, b) of the centre of the window's icon, as the taskbar shows it."""
+        raise NotImplementedError
+
+    def pixel(self, x, y):
+        """(r, g, b) of the client area at this point."""
+        raise NotImplementedError
+
+    def lamp(self):
+        raise NotImplementedError
+
+    def screenshot(self, name):
+        """Keeps a picture of the window under this name in the build tree."""
+        raise NotImplementedError
+
+    # Input, as a user gives it.
+    def click(self, target, repeat=1, button=1):
+        raise NotImplementedError
+
+    def hover(self, target):
+        raise NotImplementedError
+
+    def press(self, target, button=1):
+        raise NotImplementedError
+
+    def release(self, button=1):
+        raise NotImplementedError
+
+    def key(self, *keys):
+        raise NotImplementedError
+
+    def type(self, text):
+        raise NotImplementedError
+
+    def activate(self):
+        raise NotImplementedError
+
+    def restore(self):
+        """Restores the minimized window, as a click on its taskbar entry does."""
+        raise NotImplementedError
+
+    # The host.
+    def send(self, function, state):
+        """One host message to this window, by the sender; a Result."""
+        raise NotImplementedError
+
+    def send_many(self, pairs, timeout=180):
+        """All (function, state) pairs back to back, in order, by one sender process; a Result."""
+        raise NotImplementedError
+
+    def send_in_background(self, pairs):
+        """As send_many, without waiting: returns something whose wait() gives the Result."""
+        raise NotImplementedError
+
+    # Message boxes.
+    def boxes(self):
+        """The message boxes open now."""
+        raise NotImplementedError
+
+    def wait_box(self, text, timeout=10.0):
+        """The message box saying `text` (a driver that cannot read a box's text takes any box)."""
+        raise NotImplementedError
+
+    def dismiss(self, box):
+        """Closes the box with OK, as a user does."""
+        raise NotImplementedError
+
+    # The end.
+    def close(self):
+        """Closes the window as a user does (the close button, Alt+F4)."""
+        raise NotImplementedError
+
+    def wait_ended(self, timeout=15.0):
+        """Waits for the program to end; its exit code."""
+        raise NotImplementedError
+
+    def stop(self):
+        """Ends it whatever state it is in, at the end of a test."""
+        raise NotImplementedError
+
+
+class Driver:
+    """One test's platform: radios, the store, the sender, and the programs it started. Everything it made
+    is undone by the test's clean-ups."""
+    name = None
+    message_bits = None        # the width of the host message's FUNCTION and STATE
+    window_range = None        # (lowest, highest) window id the sender takes
+    no_such_window = None      # a window id that names no window
+    port_map_in_store = None   # whether COM1 to COM4 are mapped to devices in the store itself
+    exclusive_ports = None     # whether a port held by one program fails to open for another
+    quiet = None               # seconds of silence after which the line has nothing more to come
+    double_click_time = None   # two clicks closer than this are one double-click
+    minute_ms = None           # a minute of the transmit time-out in the tests: room for a request to go out
+
+    def __init__(self, test):
+        self.test = test
+        self.radio = None   # the radio on COM1 unless a case maps the ports otherwise
+        self.store = None   # the program's Store
+
+    def new_radio(self):
+        """Another radio, closed at the end of the test."""
+        raise NotImplementedError
+
+    def unpluggable(self, radio):
+        """A device name for this radio that can be pulled out and plugged in again, as a USB adapter's;
+        for the port map in start()."""
+        raise NotImplementedError
+
+    def start(self, stored=None, ports=None, shown=True, env=None):
+        """Starts a copy of the program. `stored`: {(section, key): value} to store first (None: the store
+        as it is; at the start of a test it is empty); `ports`: {"COM1": radio or line, ...}, the ports
+        that lead to a device (the others lead nowhere), by default COM1 to self.radio; `shown`: wait for
+        the window to be shown, not only created."""
+        raise NotImplementedError
+
+    def start_second_copy(self):
+        """Another copy of the program, with a radio of its own; (Program, Radio)."""
+        raise NotImplementedError
+
+    def sender(self, *args, stdin=None, timeout=60):
+        """The host's sender tool with these arguments; a Result."""
+        raise NotImplementedError
+
+    def sender_lines(self, text, *args, timeout=120):
+        """The sender with --stdin and this text as its input; a Result."""
+        return self.sender("--stdin", *args, stdin=text, timeout=timeout)
+
+    def finish(self, program):
+        """Ends one program of a test that starts several; what it sent on closing is not the next one's."""
+        raise NotImplementedError
+
+
+def current(test):
+    """The driver the environment names, for one test."""
+    name = os.environ.get("TAVILO_E2E_DRIVER", "")
+    if name not in DRIVERS:
+        raise RuntimeError(f"TAVILO_E2E_DRIVER must name a driver ({', '.join(DRIVERS)}), not {name!r}")
+    return importlib.import_module(f"{name}.driver").Driver(test)

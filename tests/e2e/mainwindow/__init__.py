@@ -1,0 +1,1 @@
+"""Behaviour cases of the window, for mainwindow/ (both programs)."""

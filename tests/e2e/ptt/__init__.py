@@ -1,0 +1,1 @@
+"""Behaviour cases of the host link, the lamp and the transmitter's release, for ptt/ (both programs)."""

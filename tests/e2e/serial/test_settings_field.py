@@ -1,0 +1,51 @@
+"""The line settings: stored ones are in force on the line; each key typed in the settings field is
+stored and tried on the line at once, and leaving the field with settings the line rejects says
+"Invalid comport settings" while the settings in force stay."""
+from behaviour import INVALID_SETTINGS, REJECTED, BehaviourTest
+from host_requests import RX, TX
+from window_layout import GREEN, RED, TEXT1
+
+
+class LineSettings(BehaviourTest):
+    def test_stored_settings_are_in_force_on_the_line(self):
+        # A pseudo-terminal keeps only 8 data bits and no parity, so the line tells baud and stop bits.
+        program = self.start(stored={("Com", "Settings"): "4800,n,8,2"})
+        self.assertEqual(self.radio.termios(), (4800, "n", 8, True))
+        self.transmit(program)
+
+
+class SettingsField(BehaviourTest):
+    def select_the_field(self, program):
+        program.click(TEXT1)
+        program.key("End", "shift+Home")
+
+    def test_each_key_typed_is_stored_and_leaving_valid_settings_is_silent(self):
+        program = self.start()
+        self.expand(program)
+        self.select_the_field(program)
+        typed = ""
+        for key in "4800,n,8,1":
+            program.type(key)
+            typed += key
+            self.assertStored("Com", "Settings", typed)
+        program.key("Tab")
+        self.assertNoBox(program)
+        self.assertControls(program, {"focus": "Check1"}, "the focus after Tab from the settings field")
+        self.assertEqual(self.radio.termios(), (4800, "n", 8, False))
+        self.transmit(program)
+
+    def test_leaving_rejected_settings_says_invalid_comport_settings_and_the_line_keeps_its_own(self):
+        program = self.start()
+        self.expand(program)
+        self.transmit(program)
+        self.select_the_field(program)
+        program.type(REJECTED)
+        self.assertRadio(RX)  # typing while transmitting: the radio goes back to receive first
+        self.assertLamp(program, GREEN)
+        self.assertStored("Com", "Settings", REJECTED)
+        self.assertNoBox(program)  # typing alone shows nothing
+        program.key("Tab")
+        self.dismissBox(program, INVALID_SETTINGS)
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the settings in force before")
+        self.assertStored("Com", "Settings", REJECTED)
+        self.assertSendsAndShows(program, 0, 1, TX, RED)

@@ -1,0 +1,1 @@
+"""Behaviour cases of the stored values, for settings/ (both programs)."""

@@ -1,0 +1,510 @@
+"""The Windows program's driver: the real executables under Wine in $WINEPREFIX on the Xvfb display in
+$DISPLAY (both from scripts/test-windows.sh), COM1 to COM4 mapped to links in $TAVILO_WINE_PORTS that lead
+to the test's radios, the registry as the store, tavilo-ptt-send.exe as the host, and a Windows process of
+the tests' own (tests/wine/probe_win.cpp) that reads the window and sends it what the system sends."""
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+import driver as interface
+from driver import Box, Result, WindowState, wait_for
+from radio import Radio
+from window_layout import SHAPE1, centre
+from x11_input import Input
+
+PORT_NAMES = ("COM1", "COM2", "COM3", "COM4")
+STORE_KEY = "HKCU\\Software\\VELM"
+# The texts of the program's message boxes, by which the probe finds a box.
+BOX_TEXTS = ("Com port error", "Invalid comport settings")
+# Access lists in SDDL: read only, write only, and everything (to undo them).
+READ_ONLY, WRITE_ONLY, FULL = "D:P(A;;KR;;;WD)", "D:P(A;;KW;;;WD)", "D:P(A;;KA;;;WD)"
+# A value longer than this goes to the registry through the probe: a command line has a limit.
+LONGEST_ARGUMENT = 1000
+
+
+class Wine:
+    """Wine calls in the session's prefix. Wine's background processes keep inherited pipes open, so
+    output goes through files."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.env = dict(os.environ, WINEDEBUG="-all")
+        self.bin = os.environ["TAVILO_WINE_BIN"]
+        self.build = os.environ["TAVILO_BUILD_DIR"]
+        self.probe_exe = os.environ["TAVILO_WINE_PROBE"]
+        self.parts_exe = os.environ["TAVILO_WINE_PARTS"]
+
+    def run(self, *args, timeout=60, env=None):
+        out_path = os.path.join(self.folder, f"wine-{time.monotonic_ns()}.out")
+        with open(out_path, "w") as out:
+            code = subprocess.run(["wine", *map(str, args)], stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.STDOUT, env=env or self.env, timeout=timeout).returncode
+        with open(out_path, errors="replace") as f:
+            text = f.read()
+        os.remove(out_path)
+        return code, text
+
+    def exe(self, name):
+        return os.path.join(self.bin, name)
+
+    def run_with_files(self, command, stdin_text=None, timeout=120, background=False):
+        """A Windows program with its standard streams in files: a Result, or the running process."""
+        paths = [os.path.join(self.folder, f"run-{time.monotonic_ns()}.{n}") for n in ("in", "out", "err")]
+        with open(paths[0], "w") as f:
+            f.write(stdin_text or "")
+        with open(paths[0]) as given, open(paths[1], "w") as out, open(paths[2], "w") as err:
+            process = subprocess.Popen(["wine", *map(str, command)], stdin=given, stdout=out, stderr=err, env=self.env)
+        finished = _Finished(process, paths)
+        return finished if background else finished.wait(timeout)
+
+    def probe(self, *args, window=None):
+        """The probe's key=value answer. Now and then Wine starts the probe and it prints nothing at all:
+        say so, and ask once more where asking changes nothing."""
+        env = dict(self.env, TAVILO_PROBE_WINDOW=str(window)) if window is not None else None
+        read_only = args[0] in ("state", "windows", "tooltip") or (args[0] == "box" and len(args) < 4)
+        for attempt in (1, 2) if read_only else (2,):
+            code, out = self.run(self.probe_exe, *args, env=env)
+            values = {}
+            for line in out.splitlines():
+                if "=" in line:
+                    key, _, value = line.partition("=")
+                    values[key.strip()] = value.rstrip("\r")
+            if values or attempt == 2:
+                break
+            print(f"probe {' '.join(map(str, args))}: no answer (exit code {code}, output {out!r}); asking again")
+        values["_code"] = code
+        return values
+
+
+class _Finished:
+    def __init__(self, process, paths):
+        self.process = process
+        self._paths = paths
+
+    def wait(self, timeout=180):
+        code = self.process.wait(timeout=timeout)
+        texts = []
+        for path in self._paths[1:]:
+            with open(path, errors="replace") as f:
+                texts.append(f.read())
+        return Result(code, *texts)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
+
+
+class RegistryStore(interface.Store):
+    """HKCU\\Software\\VELM\\Com and ...\\Win, read and written with Wine's own reg tool; values longer than
+    a command line takes, and access lists, through the probe."""
+
+    def __init__(self, wine):
+        self.wine = wine
+        self._refusing = False
+
+    def key(self, section):
+        return STORE_KEY + "\\" + section
+
+    def clear(self):
+        # The first registry call after Wine's services start can come too early; try again.
+        for _ in range(3):
+            self.wine.run("reg", "delete", STORE_KEY, "/f")
+            if self.wine.run("reg", "query", STORE_KEY)[0] != 0:
+                return
+            time.sleep(0.5)
+        raise AssertionError("the store could not be emptied")
+
+    def write(self, values):
+        self.clear()
+        for (section, key), value in values.items():
+            self.set(section, key, value)
+
+    def set(self, section, key, value):
+        if len(value) > LONGEST_ARGUMENT:
+            # As a head and a run of one character, which is how every long value of these tests looks.
+            head = value.rstrip(value[-1])
+            if len(value) - len(head) < len(value) - LONGEST_ARGUMENT:
+                raise AssertionError("a long value must end in a long run of one character")
+            got = self.wine.probe("reg-set", section, key, head, value[-1], len(value) - len(head))
+            if got.get("status") != "0":
+                raise AssertionError(f"storing {section}\\{key} ({len(value)} characters): {got}")
+            return
+        code, out = self.wine.run("reg", "add", self.key(section), "/v", key, "/t", "REG_SZ", "/d", value, "/f")
+        if code != 0:
+            raise AssertionError(f"reg add {section}\\{key}: {out}")
+
+    def set_typed(self, section, key, kind, data):
+        """A value of another type than text (REG_DWORD, REG_BINARY...), as `reg add` writes it."""
+        code, out = self.wine.run("reg", "add", self.key(section), "/v", key, "/t", kind, "/d", data, "/f")
+        if code != 0:
+            raise AssertionError(f"reg add {key} as {kind}: {out}")
+
+    def value_of(self, section, key):
+        """The probe's view of one value: status, type, length, head and tail."""
+        return self.wine.probe("reg-get", section, key)
+
+    def read(self, section, key):
+        got = self.value_of(section, key)
+        if got.get("status") != "0":
+            return None
+        if got.get("type") != "1":
+            raise AssertionError(f"{section}\\{key} is not a text value: {got}")
+        if int(got["length"]) <= 16:
+            return got["head"]
+        # A long one in full, from reg's listing.
+        code, out = self.wine.run("reg", "query", self.key(section), "/v", key)
+        for line in out.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) == 3 and parts[0] == key and parts[1] == "REG_SZ":
+                value = parts[2].rstrip("\r")
+                if len(value) == int(got["length"]):
+                    return value
+        raise AssertionError(f"reg query gave no value of {got['length']} characters for {section}\\{key}")
+
+    def section(self, section):
+        code, out = self.wine.run("reg", "query", self.key(section))
+        if code != 0:
+            return None
+        entries = {}
+        for line in out.splitlines():
+            parts = line.split(None, 2)
+            if len(parts) >= 2 and parts[1].startswith("REG_"):
+                entries[parts[0]] = parts[2].rstrip("\r") if len(parts) == 3 else ""
+        return entries
+
+    def snapshot(self):
+        return self.wine.run("reg", "query", STORE_KEY, "/s")[1]
+
+    def _acl(self, sddl):
+        for section in ("Com", "Win"):
+            got = self.wine.probe("reg-acl", section, sddl)
+            if got.get("status") != "0":
+                raise AssertionError(f"access list {sddl} on {section}: {got}")
+
+    def refuse_writes(self):
+        self._acl(READ_ONLY)
+        self._refusing = True
+        code, _ = self.wine.run("reg", "add", self.key("Com"), "/v", "ComPort", "/t", "REG_SZ", "/d", "3", "/f")
+        if code == 0:
+            raise AssertionError("the key must refuse writes")
+
+    def refuse_reads(self):
+        self._acl(WRITE_ONLY)
+        self._refusing = True
+        if self.wine.probe("reg-get", "Com", "ComPort").get("status") != "5":
+            raise AssertionError("the key must refuse reads")
+
+    def allow(self):
+        if self._refusing:
+            self._acl(FULL)
+            self._refusing = False
+
+
+class WinLine:
+    """A COM port's link that leads to a radio: pulled out, it leads nowhere, as a USB adapter's device."""
+
+    def __init__(self, radio):
+        self.radio = radio
+        self.link = None
+
+    def bind(self, link):
+        self.link = link
+        _point(link, self.radio.path)
+
+    def pull(self):
+        self.radio.close()
+        os.unlink(self.link)
+
+    def plug(self, radio):
+        self.radio = radio
+        _point(self.link, radio.path)
+
+
+def _point(link, target):
+    if os.path.lexists(link):
+        os.unlink(link)
+    if target is not None:
+        os.symlink(target, link)
+
+
+class WinProgram(interface.Program):
+    def __init__(self, driver, env=None):
+        self.driver = driver
+        self.wine = driver.wine
+        self.input = driver.input
+        self.log = open(os.path.join(driver.folder, f"program-{time.monotonic_ns()}.log"), "w")
+        self.process = subprocess.Popen(["wine", self.wine.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL,
+                                        stdout=self.log, stderr=subprocess.STDOUT, env=dict(self.wine.env, **(env or {})))
+        self.hwnd = None  # named to the probe once a second copy runs
+
+    def probe(self, *args):
+        return self.wine.probe(*args, window=self.hwnd if self.driver.copies() > 1 else None)
+
+    def _state(self):
+        return self.probe("state")
+
+    def alive(self):
+        return self.process.poll() is None
+
+    def wait_found(self, timeout=30.0):
+        def found():
+            if not self.alive():
+                raise AssertionError("the program ended during start-up")
+            return self._state().get("found") == "1"
+        wait_for("the program's window", found, timeout, step=0.2)
+
+    def wait_shown(self, timeout=30.0):
+        def shown():
+            if not self.alive():
+                raise AssertionError("the program ended during start-up")
+            return self._state().get("visible") == "1"
+        wait_for("the window to be shown", shown, timeout, step=0.2)
+        time.sleep(0.3)  # let the first paint happen
+
+    def state(self):
+        s = self._state()
+        if s.get("found") != "1":
+            raise AssertionError("the program's window is gone")
+        number = lambda key: int(s[key])
+        left = number("client_x") - number("outer_left")
+        return WindowState(
+            window=number("hwnd"), shown=s["visible"] == "1", minimized=s["iconic"] == "1", on_top=s["topmost"] == "1",
+            x=number("client_x"), y=number("client_y"), client_width=number("client_width"),
+            client_height=number("client_height"), frame_left=left,
+            frame_right=number("outer_width") - number("client_width") - left,
+            minimize_box=s["style_minimizebox"] == "1", maximize_box=s["style_maximizebox"] == "1",
+            resizable=s["style_thickframe"] == "1", taskbar=s["style_appwindow"] == "1", dpi=number("dpi"))
+
+    def controls(self):
+        return {k: v for k, v in self._state().items() if "." in k or k in ("focus", "capture", "caption")}
+
+    def tooltip(self, point):
+        self.hover((1, 1))  # off every control first: a pointer already there moves nowhere
+        time.sleep(0.8)
+        self.hover(point)
+        got = self.probe("tooltip", "4000")
+        return got.get("tooltip_text") if got.get("tooltip") == "1" else None
+
+    def icon_colour(self):
+        raise NotImplementedError("the probe reads no icon yet")
+
+    def _origin(self):
+        s = self._state()
+        return int(s["client_x"]), int(s["client_y"])
+
+    def _screen(self, target, origin=None):
+        x, y = centre(target) if len(target) == 4 else target
+        left, top = origin or self._origin()
+        return left + x, top + y
+
+    def _root_shot(self):
+        path = os.path.join(self.driver.folder, "screen.png")
+        subprocess.run(["import", "-window", "root", path], check=True, timeout=30, env=self.wine.env)
+        return path
+
+    def pixel(self, x, y):
+        origin = self._origin()
+        out = subprocess.run(["convert", self._root_shot(), "-crop", "1x1+%d+%d" % self._screen((x, y), origin),
+                              "-depth", "8", "txt:-"], check=True, capture_output=True, text=True, timeout=30).stdout
+        # "0,0: (255,0,0)  #FF0000  red"
+        hexcolour = out.strip().splitlines()[-1].split("#", 1)[1][:6]
+        return tuple(int(hexcolour[i:i + 2], 16) for i in (0, 2, 4))
+
+    def lamp(self):
+        return self.pixel(*centre(SHAPE1))
+
+    def screenshot(self, name):
+        s = self._state()
+        subprocess.run(["convert", self._root_shot(), "-crop",
+                        f"{s['outer_width']}x{s['outer_height']}+{s['outer_left']}+{s['outer_top']}", "+repage",
+                        os.path.join(self.driver.screenshots, name + ".png")], check=True, timeout=30)
+
+    def click(self, target, repeat=1, button=1):
+        self.input.click(*self._screen(target), repeat=repeat, button=button)
+
+    def hover(self, target):
+        self.input.move(*self._screen(target))
+
+    def press(self, target, button=1):
+        self.input.move(*self._screen(target))
+        self.input.press(button)
+
+    def release(self, button=1):
+        self.input.release(button)
+
+    def key(self, *keys):
+        self.input.key(*keys)
+
+    def type(self, text):
+        self.input.type(text, delay_ms=80)
+
+    def activate(self):
+        self.probe("activate")
+        time.sleep(0.3)
+
+    def restore(self):
+        self.probe("restore")
+        time.sleep(0.5)
+
+    def send(self, function, state):
+        return self.driver.sender("--window", self.hwnd, function, state)
+
+    def send_many(self, pairs, timeout=180):
+        return self.driver.sender("--window", self.hwnd, "--stdin", stdin=_lines(pairs), timeout=timeout)
+
+    def send_in_background(self, pairs):
+        return self.wine.run_with_files([self.wine.exe("tavilo-ptt-send.exe"), "--window", self.hwnd, "--stdin"],
+                                        _lines(pairs), background=True)
+
+    def _box(self, found):
+        return Box(handle=found["_text"], text=found["_text"], buttons=int(found["buttons"]), icon=found["icon"] == "1",
+                   main_shown=found["main_visible"] == "1")
+
+    def find_box(self, text, timeout_ms):
+        found = self.probe("box", text, str(timeout_ms))
+        if found.get("box") != "1":
+            return None
+        found["_text"] = text
+        return self._box(found)
+
+    def boxes(self):
+        return [box for box in (self.find_box(text, 300) for text in BOX_TEXTS) if box]
+
+    def wait_box(self, text, timeout=10.0):
+        box = self.find_box(text, int(timeout * 1000))
+        if box is None:
+            raise AssertionError(f"no message box \"{text}\" within {timeout} s")
+        return box
+
+    def dismiss(self, box):
+        got = self.probe("box", box.text, "2000", "dismiss")
+        if got.get("dismissed") != "1":
+            raise AssertionError(f"OK did not close the box \"{box.text}\": {got}")
+
+    def close(self):
+        self.probe("close")
+
+    def wait_ended(self, timeout=15.0):
+        return self.process.wait(timeout=timeout)
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.close()
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(timeout=10)
+        if not self.log.closed:
+            self.log.close()
+
+
+def _lines(pairs):
+    return "".join(f"{f} {s}\n" for f, s in pairs)
+
+
+class Driver(interface.Driver):
+    name = "windows"
+    message_bits = 64
+    window_range = (-2 ** 63, 2 ** 63 - 1)  # a handle is any pointer-sized value but 0
+    no_such_window = "123456"
+    port_map_in_store = False
+    exclusive_ports = False  # Wine does not keep a COM port to one process (real Windows does)
+    quiet = 0.4
+    minute_ms = 1500  # a minute of the transmit time-out in the tests
+    double_click_time = 0.6
+
+    def __init__(self, test):
+        super().__init__(test)
+        missing = [k for k in ("WINEPREFIX", "DISPLAY", "TAVILO_WINE_PORTS", "TAVILO_WINE_BIN", "TAVILO_BUILD_DIR",
+                             "TAVILO_WINE_PROBE", "TAVILO_WINE_PARTS") if not os.environ.get(k)]
+        if missing:
+            raise RuntimeError(f"the Windows driver needs the Wine session of scripts/test-windows.sh ({missing})")
+        self.folder = tempfile.mkdtemp(prefix="tavilo-wine-case.")
+        test.addCleanup(shutil.rmtree, self.folder, True)
+        self.wine = Wine(self.folder)
+        self.input = Input(settle=0.3)
+        self.build_dir = self.wine.build
+        self.screenshots = os.path.join(self.wine.build, "e2e-screenshots")
+        os.makedirs(self.screenshots, exist_ok=True)
+        self.links = {name: os.path.join(os.environ["TAVILO_WINE_PORTS"], name.lower()) for name in PORT_NAMES}
+        self.programs = []
+        self.radio = self.new_radio()
+        self.store = RegistryStore(self.wine)
+        # Clean-ups run last first: the programs end, then the store is opened up and emptied.
+        test.addCleanup(self._unmap)
+        test.addCleanup(self.store.clear)
+        test.addCleanup(self.store.allow)
+        test.addCleanup(self._stop_all)
+        self._unmap()
+        self.store.clear()
+
+    def _unmap(self):
+        for link in self.links.values():
+            _point(link, None)
+
+    def _stop_all(self):
+        for program in self.programs:
+            program.stop()
+        # Killing the `wine` loader can leave the Windows process running: close what is left.
+        if self.wine.probe("state").get("found") == "1":
+            self.wine.probe("close-all")
+            time.sleep(1)
+
+    def copies(self):
+        return sum(1 for p in self.programs if p.alive())
+
+    def new_radio(self):
+        radio = Radio(quiet=self.quiet)
+        self.test.addCleanup(radio.close)
+        return radio
+
+    def unpluggable(self, radio):
+        return WinLine(radio)
+
+    def start(self, stored=None, ports=None, shown=True, env=None):
+        ports = {"COM1": self.radio} if ports is None else ports
+        for name, link in self.links.items():
+            port = ports.get(name)
+            if isinstance(port, WinLine):
+                port.bind(link)
+            else:
+                _point(link, port.path if port is not None else None)
+        if stored is not None:
+            self.store.write(stored)
+        return self.launch(shown=shown, env=env)
+
+    def launch(self, shown=True, env=None):
+        program = WinProgram(self, env=env)
+        self.programs.append(program)
+        if self.copies() == 1:
+            program.wait_found()
+            program.hwnd = program._state()["hwnd"]
+        else:
+            # Its window is the one the probe does not know yet.
+            known = {p.hwnd for p in self.programs if p is not program}
+            def new_window():
+                listed = self.wine.probe("windows").get("windows", "")
+                return next((w for w in listed.split(",") if w and w not in known), None)
+            program.hwnd = wait_for("the second copy's window", new_window, timeout=30, step=0.3)
+        if shown:
+            program.wait_shown()
+        return program
+
+    def start_second_copy(self):
+        # The store is the user's, shared by both copies: the second one reads COM4, which leads to its radio.
+        radio = self.new_radio()
+        _point(self.links["COM4"], radio.path)
+        self.store.set("Com", "ComPort", "4")
+        return self.launch(), radio
+
+    def sender(self, *args, stdin=None, timeout=60):
+        return self.wine.run_with_files([self.wine.exe("tavilo-ptt-send.exe"), *args], stdin, timeout=timeout)
+
+    def finish(self, program):
+        program.stop()
+        self.programs.remove(program)
+        self.radio.drain(quiet=0.3)
