@@ -115,7 +115,7 @@ class Form {
   // Window options.
   void check1Changed();
   void check2Changed();
-  bool setTopmost();
+  bool applyTopmost();
   Twips compactWidth() const;
   Twips expandedWidth() const;
 

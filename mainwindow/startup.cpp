@@ -40,7 +40,7 @@ void Form::load() {
   // 7-8
   const auto topmost = checkBoxValue(stored(kTopKey));
   flag.step(topmost && setCheckValue(ControlId::Check2, *topmost));
-  flag.step(setTopmost());
+  flag.step(applyTopmost());
   standIn_ = nullptr;
 
   // 9-10: the front end reports the widths of the normal state, also when the window will appear minimized.

@@ -16,12 +16,6 @@ namespace tavilo {
 // 0x00BBGGRR
 using Colour = std::uint32_t;
 
-// Stacking-order request in the window system's terms (insert-after handle and flags).
-inline constexpr std::intptr_t kHwndTopmost = -1;
-inline constexpr std::intptr_t kHwndNoTopmost = -2;
-inline constexpr unsigned kSwpNoSize = 1;
-inline constexpr unsigned kSwpNoMove = 2;
-
 class Window {
  public:
   Window() = default;
@@ -46,9 +40,9 @@ class Window {
   [[nodiscard]] virtual bool setOuterWidth(Twips width) = 0;
   // Before the window is shown: it will appear minimized.
   [[nodiscard]] virtual bool setMinimized() = 0;
-  // SetWindowPos with insert-after kHwndTopmost or kHwndNoTopmost; x, y, width, height and flags as given.
-  [[nodiscard]] virtual bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height,
-                                          unsigned flags) = 0;
+  // Above every window that is not on top itself, or back among the others; position and size stay.
+  // False when the window system refuses.
+  [[nodiscard]] virtual bool setTopmost(bool topmost) = 0;
   // Modal, OK button only, no icon, over the main window; returns when the user has closed it. Host
   // messages are still served.
   virtual void messageBox(std::string_view text) = 0;

@@ -39,13 +39,12 @@ void Form::check1Changed() {
 
 void Form::check2Changed() {
   (void)saveSetting(kTopKey, std::to_string(control(ControlId::Check2).value));
-  (void)setTopmost();
+  (void)applyTopmost();
 }
 
-bool Form::setTopmost() {
+bool Form::applyTopmost() {
   // Only 1 puts the window on top; 2, which only the store can bring in, does not.
-  const std::intptr_t insertAfter = control(ControlId::Check2).value == 1 ? kHwndTopmost : kHwndNoTopmost;
-  return window_.setWindowPos(insertAfter, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
+  return window_.setTopmost(control(ControlId::Check2).value == 1);
 }
 
 }  // namespace tavilo

@@ -306,12 +306,7 @@ void WindowQt::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
-bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsigned flags) {
-  // Only the change of stacking order is supported: position and size are this window's own business.
-  if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) return false;
-  if (insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost) return false;
-  return setAbove(*this, insertAfter == kHwndTopmost);
-}
+bool WindowQt::setTopmost(bool topmost) { return setAbove(*this, topmost); }
 
 void WindowQt::messageBox(std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, qs(kMessageBoxTitle), qs(text), QMessageBox::Ok, this);

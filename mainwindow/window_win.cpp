@@ -10,6 +10,7 @@
 #include <string>
 
 #include "mainwindow/form.h"
+#include "mainwindow/topmost_win.h"
 #include "mainwindow/window_resources_win.h"
 #include "ptt/lamp.h"
 
@@ -409,9 +410,9 @@ bool Win32Window::setMinimized() {
   return IsIconic(hwnd_) != FALSE;
 }
 
-bool Win32Window::setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) {
+bool Win32Window::setTopmost(bool topmost) {
   if (hwnd_ == nullptr) return false;
-  return SetWindowPos(hwnd_, reinterpret_cast<HWND>(insertAfter), x, y, width, height, flags) != FALSE;
+  return win32::stackOnTop(hwnd_, topmost);
 }
 
 namespace {

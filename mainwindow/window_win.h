@@ -47,7 +47,7 @@ class Win32Window final : public Window {
   std::optional<Twips> clientWidth() const override;
   bool setOuterWidth(Twips width) override;
   bool setMinimized() override;
-  bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
+  bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override;
   void startTimeout(std::chrono::milliseconds delay) override;

@@ -22,7 +22,7 @@ TEST_F(StartupTest, AnEmptyStoreOpensCom1WithTheDefaultsAndLeavesTheWindowCompac
   EXPECT_EQ(window.texts[ControlId::Text1], "9600,n,8,1");
   EXPECT_EQ(window.listIndex, 0);
   EXPECT_FALSE(window.minimized);
-  EXPECT_EQ(window.windowPosCalls, (std::vector<WindowPosCall>{{kHwndNoTopmost, 0, 0, 0, 0, 3}}));
+  EXPECT_EQ(window.topmostCalls, std::vector<bool>{false}) << "start-up always says where the window stacks";
   EXPECT_FLOAT_EQ(form.frameWidth(), 120);
   EXPECT_FLOAT_EQ(window.outer, 1185 + 120);
   EXPECT_EQ(window.texts.count(ControlId::Command1), 0u) << "the panel stays closed";

@@ -35,11 +35,11 @@ TEST_F(WindowOptionsTest, ARefusedWidthLeavesTheWindowAsItWas) {
 
 TEST_F(WindowOptionsTest, TopPutsTheWindowOnTopAndStoresTheChoice) {
   form.checkClicked(ControlId::Check2);
-  EXPECT_EQ(window.windowPosCalls, (std::vector<WindowPosCall>{{kHwndTopmost, 0, 0, 0, 0, 3}}));
+  EXPECT_EQ(window.topmostCalls, std::vector<bool>{true});
   EXPECT_EQ(store.values["Win/Top"], "1");
   EXPECT_EQ(window.checks[ControlId::Check2], 1);
   form.checkClicked(ControlId::Check2);
-  EXPECT_EQ(window.windowPosCalls.back(), (WindowPosCall{kHwndNoTopmost, 0, 0, 0, 0, 3}));
+  EXPECT_EQ(window.topmostCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(store.values["Win/Top"], "0");
   EXPECT_FALSE(window.topmost);
 }
@@ -50,7 +50,7 @@ TEST_F(WindowOptionsTest, RunMinimizedOnlyStoresTheChoice) {
   EXPECT_EQ(store.saves, (std::vector<std::string>{"Win/Min=1"}));
   EXPECT_FALSE(window.minimized);
   EXPECT_FLOAT_EQ(window.outer, before);
-  EXPECT_TRUE(window.windowPosCalls.empty());
+  EXPECT_TRUE(window.topmostCalls.empty());
 }
 
 TEST_F(WindowOptionsTest, AGreyedBoxIsCheckedByAClick) {

@@ -18,7 +18,7 @@ tavilo_warnings(tavilo-wine-parts)
 # The Windows parts' own unit tests, run under Wine like the core's.
 include(GoogleTest)
 add_executable(tavilo_win_tests ${CMAKE_CURRENT_LIST_DIR}/serial_device_win_test.cpp
-  ${PROJECT_SOURCE_DIR}/serial/serial_device_win.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_win_test.cpp ${PROJECT_SOURCE_DIR}/serial/serial_device_win.cpp)
 target_compile_definitions(tavilo_win_tests PRIVATE ${tavilo_win32_definitions})
 target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::gtest_main)
 tavilo_warnings(tavilo_win_tests)
