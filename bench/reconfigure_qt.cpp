@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   NoHook hook;
   tavilo::Form form(comport, store, window, hook);
   form.load();
-  form.command1Clicked();
+  form.panelButtonClicked();
   if (comport.portOpen() != true) {
     std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.slavePath.c_str());
     return 1;
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     const char* text = i % 2 == 0 ? "9600,n,8," : "9600,n,8,1";
     const std::int64_t t0 = tb::nowNs();
-    form.textEdited(text);
+    form.settingsTyped(text);
     samples.push_back(tb::nowNs() - t0);
   }
   const bool open = comport.portOpen() == true;

@@ -45,7 +45,7 @@ bool Form::setText1(std::string_view text) {
   return true;
 }
 
-void Form::textEdited(std::string_view text) {
+void Form::settingsTyped(std::string_view text) {
   if (!settleFocus()) return;
   // The field already shows what the user typed; writing it back would move the cursor.
   ControlState& field = state(ControlId::Text1);
@@ -84,12 +84,12 @@ bool Form::setCheckValue(ControlId id, int value) {
   if (box.value == value) return true;
   box.value = static_cast<std::int16_t>(value);
   window_.setCheckValue(id, box.value);
-  if (id == ControlId::Check1) check1Changed();
-  if (id == ControlId::Check2) check2Changed();
+  if (id == ControlId::Check1) runMinimizedChanged();
+  if (id == ControlId::Check2) alwaysOnTopChanged();
   return true;
 }
 
-void Form::checkClicked(ControlId id) {
+void Form::checkBoxClicked(ControlId id) {
   if (!settleFocus()) return;
   if (id != ControlId::Check1 && id != ControlId::Check2) return;
   // A click checks an unchecked or greyed box and clears a checked one.

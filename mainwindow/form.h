@@ -44,9 +44,9 @@ class Form {
   // does, if the field was left and that has not run yet.
   void lampClicked();
   void portChosen(int listIndex);
-  void textEdited(std::string_view text);
-  void command1Clicked();
-  void checkClicked(ControlId id);  // Check1 or Check2: the core decides the new value
+  void settingsTyped(std::string_view text);
+  void panelButtonClicked();
+  void checkBoxClicked(ControlId id);  // Check1 or Check2: the core decides the new value
   // The settings field lost the keyboard focus, to another control of the window. What leaving it does
   // (and the box it may show) waits until the focus change is complete: a box shown in the middle of
   // it would swallow the click that moved the focus. Safe to call from inside a setter of the window.
@@ -113,8 +113,8 @@ class Form {
   void restartTimeout();
 
   // Window options.
-  void check1Changed();
-  void check2Changed();
+  void runMinimizedChanged();
+  void alwaysOnTopChanged();
   bool applyTopmost();
   Twips compactWidth() const;
   Twips expandedWidth() const;

@@ -103,7 +103,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
       auto* box = new CoreCheckBox(qs(layout.text), this);
       const ControlId id = layout.id;
       connect(box, &QAbstractButton::clicked, this, [this, id] {
-        if (form_) form_->checkClicked(id);
+        if (form_) form_->checkBoxClicked(id);
       });
       (layout.id == ControlId::Check1 ? check1_ : check2_) = box;
       w = box;
@@ -112,7 +112,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
     case ControlKind::pushButton:
       command1_ = new QPushButton(qs(layout.text), this);
       connect(command1_, &QPushButton::clicked, this, [this] {
-        if (form_) form_->command1Clicked();
+        if (form_) form_->panelButtonClicked();
       });
       w = command1_;
       break;
@@ -120,7 +120,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
       text1_ = new SettingsField(this, [this] { settingsFieldLeft(); });
       text1_->setText(qs(layout.text));
       connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (form_) form_->textEdited(text.toStdString());
+        if (form_) form_->settingsTyped(text.toStdString());
       });
       w = text1_;
       break;

@@ -236,18 +236,18 @@ void Win32Window::command(ControlId id, int code) {
       if (code == EN_CHANGE) {
         std::string text(static_cast<std::size_t>(GetWindowTextLengthA(child)) + 1, '\0');
         text.resize(static_cast<std::size_t>(GetWindowTextA(child, text.data(), static_cast<int>(text.size()))));
-        form_->textEdited(text);
+        form_->settingsTyped(text);
       }
       break;
     case ControlId::Combo1:
       listNotification(child, code);
       break;
     case ControlId::Command1:
-      if (code == BN_CLICKED) form_->command1Clicked();
+      if (code == BN_CLICKED) form_->panelButtonClicked();
       break;
     case ControlId::Check1:
     case ControlId::Check2:
-      if (code == BN_CLICKED) form_->checkClicked(id);
+      if (code == BN_CLICKED) form_->checkBoxClicked(id);
       break;
     default: break;
   }

@@ -162,7 +162,7 @@ class OpenFailureNoteTest : public FormTest {
  protected:
   void SetUp() override {
     startAndClearRecords();
-    form.command1Clicked();
+    form.panelButtonClicked();
   }
   const std::string& lampTip() { return window.toolTips[ControlId::Label3]; }
 };

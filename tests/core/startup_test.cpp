@@ -169,7 +169,7 @@ TEST_F(StartupTest, ValuesLongerThanAnyValueCanBeReadAsUnreadable) {
   EXPECT_EQ(form.control(ControlId::Check1).value, 1) << "a value of exactly the longest length is read";
   EXPECT_EQ(form.control(ControlId::Check2).value, 0);
   store.values["Com/Settings"] = tooLong;
-  form.command1Clicked();
+  form.panelButtonClicked();
   form.textFocusLost();
   form.focusChangeComplete();
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{"Invalid comport settings"}));

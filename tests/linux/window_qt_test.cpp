@@ -195,7 +195,7 @@ TEST_F(WindowQtTest, FocusLossCausedByClosingThePanelIsReportedAfterThePanelHasC
   // The two ways the panel closes while the focus is in a field holding rejected settings.
   const std::pair<const char*, std::function<void()>> closings[] = {
       {"access key", [&] { key('l'); }},
-      {"the core's own handler", [&] { form->command1Clicked(); }},
+      {"the core's own handler", [&] { form->panelButtonClicked(); }},
   };
   loadAndShow();
   for (const auto& [how, close] : closings) {
