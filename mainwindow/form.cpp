@@ -22,8 +22,11 @@ Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& 
   }
 }
 
-void Form::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
-  if (const auto request = hostRequest(msgId_, message, wParam, lParam)) ptt(request->function, request->state);
+bool Form::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+  const auto request = hostRequest(msgId_, message, wParam, lParam);
+  if (!request) return false;
+  ptt(request->function, request->state);
+  return true;
 }
 
 bool Form::settleFocus() {

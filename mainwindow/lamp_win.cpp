@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "mainwindow/form.h"
+#include "mainwindow/window_events.h"
 
 namespace tavilo {
 
@@ -34,7 +34,7 @@ LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wP
       RECT r;
       GetClientRect(hwnd, &r);
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (pressed && PtInRect(&r, p) && self->form_ != nullptr) self->form_->lampClicked();
+      if (pressed && PtInRect(&r, p) && self->events_ != nullptr) self->events_->lampClicked();
       return 0;
     }
     default: break;

@@ -25,7 +25,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tavilo::WndProcsHook hook(window.handle());
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
-  tavilo::WndProcs::SetForm(&form);
+  hook.attach(form);
 
   form.load();
   window.show();
@@ -47,6 +47,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       DispatchMessageA(&msg);
     }
   }
-  tavilo::WndProcs::SetForm(nullptr);
   return result;
 }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mainwindow/form.h"
+#include "mainwindow/window_events.h"
 #include "ptt/lamp.h"
 
 namespace tavilo {
@@ -66,7 +66,7 @@ void Win32Window::installSystemMenu() {
 bool Win32Window::menuCommand(UINT command) {
   const auto item = itemOfCommand(command);
   if (!item) return false;
-  if (form_ != nullptr) form_->menuChosen(*item);
+  if (events_ != nullptr) events_->menuChosen(*item);
   return true;
 }
 
@@ -100,7 +100,7 @@ void Win32Window::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
 void Win32Window::timerElapsed(UINT_PTR id) {
   if (id != kTimeoutTimer) return;
   KillTimer(hwnd_, kTimeoutTimer);  // once: the core starts it again when it wants another period
-  if (form_ != nullptr) form_->timeoutElapsed();
+  if (events_ != nullptr) events_->timeoutElapsed();
 }
 
 std::string Win32Window::timeOfDay() const {

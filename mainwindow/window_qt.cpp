@@ -83,7 +83,7 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, [this] {
-    if (form_) form_->timeoutElapsed();
+    if (events_) events_->timeoutElapsed();
   });
   // Later controls in the table lie below earlier ones, and Qt stacks a new child on top.
   for (auto it = kControls.rbegin(); it != kControls.rend(); ++it) createControl(*it);
@@ -103,7 +103,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
       auto* box = new CoreCheckBox(qs(layout.text), this);
       const ControlId id = layout.id;
       connect(box, &QAbstractButton::clicked, this, [this, id] {
-        if (form_) form_->checkBoxClicked(id);
+        if (events_) events_->checkBoxClicked(id);
       });
       (layout.id == ControlId::Check1 ? check1_ : check2_) = box;
       w = box;
@@ -112,7 +112,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
     case ControlKind::pushButton:
       command1_ = new QPushButton(qs(layout.text), this);
       connect(command1_, &QPushButton::clicked, this, [this] {
-        if (form_) form_->panelButtonClicked();
+        if (events_) events_->panelButtonClicked();
       });
       w = command1_;
       break;
@@ -120,7 +120,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
       text1_ = new SettingsField(this, [this] { settingsFieldLeft(); });
       text1_->setText(qs(layout.text));
       connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (form_) form_->settingsTyped(text.toStdString());
+        if (events_) events_->settingsTyped(text.toStdString());
       });
       w = text1_;
       break;
@@ -130,13 +130,13 @@ void WindowQt::createControl(const ControlSpec& layout) {
       combo1_->setCurrentIndex(-1);
       // Only the user's changes arrive here: the core's own selections are set with signals blocked.
       connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (form_) form_->portChosen(index);
+        if (events_) events_->portChosen(index);
       });
       w = combo1_;
       break;
     case ControlKind::clickTarget:
       w = new ClickTarget(this, [this] {
-        if (form_) form_->lampClicked();
+        if (events_) events_->lampClicked();
       });
       break;
     case ControlKind::lampShape:
@@ -163,15 +163,15 @@ void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {
   if (key.isEmpty()) return;
   auto* shortcut = new QShortcut(key, this);
   connect(shortcut, &QShortcut::activated, this, [this, label] {
-    if (!form_) return;
-    if (const auto target = form_->focusTargetOfLabel(label)) control(*target)->setFocus(Qt::ShortcutFocusReason);
+    if (!events_) return;
+    if (const auto target = events_->focusTargetOfLabel(label)) control(*target)->setFocus(Qt::ShortcutFocusReason);
   });
 }
 
 void WindowQt::settingsFieldLeft() {
-  if (form_ == nullptr) return;
+  if (events_ == nullptr) return;
   // The core notes it now and acts once the focus change, and the press or key behind it, is over.
-  form_->textFocusLost();
+  events_->textFocusLost();
   if (QGuiApplication::mouseButtons() == Qt::NoButton) {
     completeFocusChangeSoon();
     return;
@@ -188,7 +188,7 @@ void WindowQt::completeFocusChangeSoon() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (form_) form_->focusChangeComplete();
+        if (events_) events_->focusChangeComplete();
       },
       Qt::QueuedConnection);
 }
@@ -348,9 +348,9 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
     actions[static_cast<std::size_t>(item.id)] = action;
   }
   QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == nullptr || form_ == nullptr) return;
+  if (chosen == nullptr || events_ == nullptr) return;
   for (const MenuSpec& item : kMenu) {
-    if (actions[static_cast<std::size_t>(item.id)] == chosen) form_->menuChosen(item.id);
+    if (actions[static_cast<std::size_t>(item.id)] == chosen) events_->menuChosen(item.id);
   }
 }
 
@@ -369,7 +369,7 @@ void WindowQt::reportProblem(std::string_view line) {
 }
 
 void WindowQt::closeEvent(QCloseEvent* event) {
-  if (form_) form_->closing();
+  if (events_) events_->closing();
   event->accept();
 }
 

@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <array>
 
-#include "mainwindow/form.h"
+#include "mainwindow/window_events.h"
 #include "mainwindow/window.h"
 
 class QComboBox;
@@ -24,7 +24,7 @@ class WindowQt final : public QWidget, public Window {
  public:
   WindowQt();
   // The core that the gestures go to; before this, gestures are dropped.
-  void attach(Form& form) { form_ = &form; }
+  void attach(WindowEvents& events) { events_ = &events; }
 
   void setText(ControlId id, std::string_view text) override;
   void setEnabled(ControlId id, bool enabled) override;
@@ -63,7 +63,7 @@ class WindowQt final : public QWidget, public Window {
   void completeFocusChangeSoon();
   int frameWidthPixels() const;
 
-  Form* form_ = nullptr;
+  WindowEvents* events_ = nullptr;
   bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   std::array<bool, kMenuItemCount> menuChecks_{};
   QTimer* timeout_ = nullptr;

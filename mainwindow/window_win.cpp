@@ -9,9 +9,10 @@
 #include <cmath>
 #include <string>
 
-#include "mainwindow/form.h"
+#include "mainwindow/window_events.h"
 #include "mainwindow/topmost_win.h"
 #include "mainwindow/window_resources_win.h"
+#include "ptt/wndprocs_win.h"
 #include "ptt/lamp.h"
 
 namespace tavilo {
@@ -31,6 +32,7 @@ void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC
   WNDCLASSEXA main{};
   main.cbSize = sizeof main;
   main.lpfnWndProc = mainProc;
+  main.cbWndExtra = WndProcs::kExtraBytes;  // where the host message hook finds whom to tell
   main.hInstance = instance;
   main.hIcon = bigIcon;
   main.hIconSm = smallIcon;
@@ -96,10 +98,10 @@ void Win32Window::show() {
 }
 
 bool Win32Window::labelAccessKey(char key) {
-  if (form_ == nullptr) return false;
+  if (events_ == nullptr) return false;
   for (const ControlId label : {ControlId::Label1, ControlId::Label2}) {
     if (accessKey(controlSpec(label).text) != key) continue;
-    if (const auto target = form_->focusTargetOfLabel(label)) SetFocus(control(*target));
+    if (const auto target = events_->focusTargetOfLabel(label)) SetFocus(control(*target));
     return true;
   }
   return false;
@@ -184,7 +186,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       // would be lost. A click that follows runs the leaving first itself; otherwise the release
       // completes it (see preTranslate).
       waitingForRelease_ = buttonHeld();
-      if (!waitingForRelease_ && form_ != nullptr) form_->focusChangeComplete();
+      if (!waitingForRelease_ && events_ != nullptr) events_->focusChangeComplete();
       return 0;
     case WM_SYSCOMMAND:
       if (menuCommand(static_cast<UINT>(wParam & 0xFFF0))) return 0;
@@ -202,10 +204,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENDSESSION:
       // The session ends: the transmitter goes back to receive, and from here on nothing is served,
       // whatever arrives before the system ends the process.
-      if (wParam != FALSE && form_ != nullptr) form_->closing();
+      if (wParam != FALSE && events_ != nullptr) events_->closing();
       return 0;
     case WM_CLOSE:
-      if (form_ != nullptr) form_->closing();
+      if (events_ != nullptr) events_->closing();
       DestroyWindow(hwnd_);
       return 0;
     case WM_DESTROY:
@@ -217,7 +219,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Win32Window::command(ControlId id, int code) {
-  if (form_ == nullptr) return;
+  if (events_ == nullptr) return;
   HWND child = control(id);
   if (id == ControlId::Text1 && code == EN_KILLFOCUS) {
     // Leaving the field counts only when the focus moves to another control of this window (or a
@@ -225,7 +227,7 @@ void Win32Window::command(ControlId id, int code) {
     // inside EN_KILLFOCUS: the core notes it, and acts once the focus change is over.
     HWND focus = GetFocus();
     if (quiet_ > 0 || (focus != nullptr && IsChild(hwnd_, focus))) {
-      form_->textFocusLost();
+      events_->textFocusLost();
       PostMessageA(hwnd_, kTextFieldLeft, 0, 0);
     }
     return;
@@ -236,18 +238,18 @@ void Win32Window::command(ControlId id, int code) {
       if (code == EN_CHANGE) {
         std::string text(static_cast<std::size_t>(GetWindowTextLengthA(child)) + 1, '\0');
         text.resize(static_cast<std::size_t>(GetWindowTextA(child, text.data(), static_cast<int>(text.size()))));
-        form_->settingsTyped(text);
+        events_->settingsTyped(text);
       }
       break;
     case ControlId::Combo1:
       listNotification(child, code);
       break;
     case ControlId::Command1:
-      if (code == BN_CLICKED) form_->panelButtonClicked();
+      if (code == BN_CLICKED) events_->panelButtonClicked();
       break;
     case ControlId::Check1:
     case ControlId::Check2:
-      if (code == BN_CLICKED) form_->checkBoxClicked(id);
+      if (code == BN_CLICKED) events_->checkBoxClicked(id);
       break;
     default: break;
   }
@@ -263,7 +265,7 @@ void Win32Window::listNotification(HWND list, int code) {
       indexAtOpen_ = shown();
       break;
     case CBN_SELCHANGE:
-      if (SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) == FALSE) form_->portChosen(shown());
+      if (SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) == FALSE) events_->portChosen(shown());
       break;
     case CBN_SELENDCANCEL:
       // Escape, a click outside the list, or the focus leaving: the list shows the port in force
@@ -278,7 +280,7 @@ void Win32Window::listNotification(HWND list, int code) {
       // The core ignores an entry already in force, so a CBN_SELCHANGE after this one is harmless.
       if (!listOpen_) break;
       listOpen_ = false;
-      form_->portChosen(shown());
+      events_->portChosen(shown());
       break;
     default: break;
   }

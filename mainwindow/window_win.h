@@ -10,7 +10,7 @@
 
 namespace tavilo {
 
-class Form;
+class WindowEvents;
 
 // Names and numbers of the window's parts; the Wine tests' probe finds the window and its controls by them.
 namespace win32 {
@@ -30,7 +30,7 @@ class Win32Window final : public Window {
   bool created() const { return hwnd_ != nullptr; }
   HWND handle() const { return hwnd_; }
   // The core that receives the gestures; none are forwarded before.
-  void attach(Form& form) { form_ = &form; }
+  void attach(WindowEvents& events) { events_ = &events; }
   // Shows the window, minimized when the core asked for it before.
   void show();
   // Keyboard navigation and access keys; true when the message was handled and must not be dispatched.
@@ -92,7 +92,7 @@ class Win32Window final : public Window {
   HMENU systemMenu_ = nullptr;
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
-  Form* form_ = nullptr;
+  WindowEvents* events_ = nullptr;
   int dpi_ = 96;
   Colour lamp_;
   Box lampBox_;

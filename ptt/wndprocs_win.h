@@ -1,5 +1,5 @@
-// The host message link on Windows: the registered message number, the main window's previous window
-// procedure, and the replacement procedure that hands every message to the core before passing it on.
+// The host message link on Windows: the main window's previous window procedure, and the replacement
+// procedure that hands every message to the core before passing it on.
 #pragma once
 
 #include <windows.h>
@@ -12,17 +12,19 @@
 
 namespace tavilo {
 
-class Form;
-
 namespace WndProcs {
 
-// Set once at start-up, kept for the life of the process. 0 while the name is not registered.
-extern UINT MsgId;
-// The main window's procedure before the hook; null until the hook is installed.
+// The main window's procedure before the hook; null until the hook is installed. Kept for the life of
+// the process.
 extern WNDPROC OldProc;
 
-// Who is told of every message the hooked window receives.
-void SetForm(Form* form);
+// The hooked window carries whom NewWindowProc tells of its messages in its own extra bytes, at this
+// offset: reading them is a look at the window's own memory, where a window property would cost a
+// round trip to the Wine server for every message, the host's included. The window's class reserves
+// kExtraBytes.
+inline constexpr int kReceiverOffset = 0;
+inline constexpr int kExtraBytes = sizeof(LONG_PTR);
+
 // Reads the window's procedure, installs the new one and returns what it read; null on failure.
 WNDPROC HookWindow(const HWND& window, const WNDPROC& newProc);
 LRESULT CALLBACK NewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -33,11 +35,18 @@ LRESULT CALLBACK NewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 class WndProcsHook final : public MessageHook {
  public:
   explicit WndProcsHook(HWND window) : window_(window) {}
+  // The window tells no one once the hook is gone.
+  ~WndProcsHook() override;
+  // Whom the window's messages go to, from the hook on.
+  void attach(MessageReceiver& receiver) { receiver_ = &receiver; }
+
   std::optional<std::uint32_t> registerMessage(std::string_view name) override;
+  // Also false when the window has no room for its receiver.
   bool hookWindow() override;
 
  private:
   HWND window_;
+  MessageReceiver* receiver_ = nullptr;
 };
 
 }  // namespace tavilo
