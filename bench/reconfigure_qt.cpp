@@ -32,7 +32,6 @@ class QuietWindow final : public tavilo::Window {
   std::optional<tavilo::Twips> outerWidth() const override { return 4005; }
   std::optional<tavilo::Twips> clientWidth() const override { return 4005; }
   bool setOuterWidth(tavilo::Twips) override { return true; }
-  bool setMinimized() override { return true; }
   bool setTopmost(bool) override { return true; }
   void messageBox(std::string_view text) override { std::fprintf(stderr, "message box: %.*s\n", int(text.size()), text.data()); }
 };

@@ -2,6 +2,8 @@
 // the program runs the control's change handler exactly when the value really changes.
 #include "mainwindow/form.h"
 
+#include <utility>
+
 #include "ptt/host_message.h"
 #include "ptt/lamp.h"
 
@@ -120,6 +122,8 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
   }
   return std::nullopt;
 }
+
+bool Form::takeStartMinimized() { return std::exchange(startMinimized_, false); }
 
 void Form::closing() {
   // The program ends once, however many ways its end is announced (a close, the session ending,

@@ -52,6 +52,7 @@ class Form final : public WindowEvents {
   void menuChosen(MenuItem item) override;
   void timeoutElapsed() override;
   void closing() override;
+  bool takeStartMinimized() override;
   std::optional<ControlId> focusTargetOfLabel(ControlId label) const override;
 
   bool ended() const { return ended_; }
@@ -121,6 +122,7 @@ class Form final : public WindowEvents {
   std::string timeoutNote_;
   int timeoutMinutes_ = 0;  // 0: off
   bool ended_ = false;
+  bool startMinimized_ = false;  // until the front end has shown the window
   bool fieldLeftPending_ = false;
   const SettingKey* standIn_ = nullptr;  // during start-up: the key whose default stands in for its value
 };

@@ -35,7 +35,8 @@ void Form::load() {
   // 5-6
   const auto minimized = checkBoxValue(stored(kMinKey));
   flag.step(minimized && setCheckValue(ControlId::Check1, *minimized));
-  if (control(ControlId::Check1).value != 0) flag.step(window_.setMinimized());
+  // A ticked or greyed box: the window appears minimized once the front end shows it, after start-up.
+  startMinimized_ = control(ControlId::Check1).value != 0;
 
   // 7-8
   const auto topmost = checkBoxValue(stored(kTopKey));

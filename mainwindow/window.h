@@ -38,8 +38,6 @@ class Window {
   virtual std::optional<Twips> clientWidth() const = 0;
   // Keeps height and position. False when the window refuses.
   [[nodiscard]] virtual bool setOuterWidth(Twips width) = 0;
-  // Before the window is shown: it will appear minimized.
-  [[nodiscard]] virtual bool setMinimized() = 0;
   // Above every window that is not on top itself, or back among the others; position and size stay.
   // False when the window system refuses.
   [[nodiscard]] virtual bool setTopmost(bool topmost) = 0;

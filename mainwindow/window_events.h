@@ -42,6 +42,10 @@ class WindowEvents : public MessageReceiver {
   // no request or gesture is served afterwards.
   virtual void closing() = 0;
 
+  // Whether the window appears minimized as it is shown, as start-up decided from "Run Minimized". The
+  // front end takes the decision when it first shows the window: true at most once, since only the
+  // start is minimized.
+  virtual bool takeStartMinimized() = 0;
   // Where a label's access key sends the focus: the next control after it in the tab order that can
   // take the focus now.
   virtual std::optional<ControlId> focusTargetOfLabel(ControlId label) const = 0;

@@ -286,20 +286,10 @@ bool WindowQt::setOuterWidth(Twips width) {
   return this->width() == client;
 }
 
-bool WindowQt::setMinimized() {
-  if (isVisible()) {
-    showMinimized();
-  } else {
-    startMinimized_ = true;
-  }
-  return true;
-}
-
 void WindowQt::setVisible(bool visible) {
-  if (visible && startMinimized_ && !isVisible()) {
-    startMinimized_ = false;
-    // Resizing the native window makes Qt write the initial state Normal into WM_HINTS, and the start-up
-    // sequence sets the width after it asked for minimized. So: the native size first, then the state.
+  if (visible && !isVisible() && events_ != nullptr && events_->takeStartMinimized()) {
+    // Resizing the native window makes Qt write the initial state Normal into WM_HINTS, and start-up has
+    // changed the width since the native window was made. So: the native size first, then the state.
     if (QWindow* native = windowHandle()) native->resize(size());
     setWindowState(windowState() | Qt::WindowMinimized);
   }

@@ -36,7 +36,6 @@ class WindowQt final : public QWidget, public Window {
   std::optional<Twips> outerWidth() const override;
   std::optional<Twips> clientWidth() const override;
   bool setOuterWidth(Twips width) override;
-  bool setMinimized() override;
   bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override;
@@ -71,7 +70,6 @@ class WindowQt final : public QWidget, public Window {
   QIcon transmitIcon_;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;
-  bool startMinimized_ = false;
   std::array<QWidget*, kControlCount> widgets_{};
   CoreCheckBox* check1_ = nullptr;
   CoreCheckBox* check2_ = nullptr;

@@ -93,7 +93,8 @@ Win32Window::~Win32Window() {
 }
 
 void Win32Window::show() {
-  ShowWindow(hwnd_, startMinimized_ ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
+  const bool minimized = events_ != nullptr && events_->takeStartMinimized();
+  ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
 }
 
@@ -400,16 +401,6 @@ bool Win32Window::setOuterWidth(Twips width) {
     return false;
   }
   return GetWindowRect(hwnd_, &r) && r.right - r.left == px;
-}
-
-bool Win32Window::setMinimized() {
-  if (hwnd_ == nullptr) return false;
-  if (!IsWindowVisible(hwnd_)) {
-    startMinimized_ = true;
-    return true;
-  }
-  ShowWindow(hwnd_, SW_MINIMIZE);
-  return IsIconic(hwnd_) != FALSE;
 }
 
 bool Win32Window::setTopmost(bool topmost) {

@@ -31,7 +31,7 @@ class Win32Window final : public Window {
   HWND handle() const { return hwnd_; }
   // The core that receives the gestures; none are forwarded before.
   void attach(WindowEvents& events) { events_ = &events; }
-  // Shows the window, minimized when the core asked for it before.
+  // Shows the window, minimized when start-up decided so.
   void show();
   // Keyboard navigation and access keys; true when the message was handled and must not be dispatched.
   bool preTranslate(MSG& msg);
@@ -46,7 +46,6 @@ class Win32Window final : public Window {
   std::optional<Twips> outerWidth() const override;
   std::optional<Twips> clientWidth() const override;
   bool setOuterWidth(Twips width) override;
-  bool setMinimized() override;
   bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override;
@@ -96,7 +95,6 @@ class Win32Window final : public Window {
   int dpi_ = 96;
   Colour lamp_;
   Box lampBox_;
-  bool startMinimized_ = false;
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;

@@ -106,11 +106,6 @@ bool FakeWindow::setOuterWidth(Twips width) {
   return true;
 }
 
-bool FakeWindow::setMinimized() {
-  minimized = true;
-  return true;
-}
-
 void FakeWindow::elapse(Form& form) {
   if (!timeout) return;
   timeout.reset();

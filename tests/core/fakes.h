@@ -104,7 +104,6 @@ class FakeWindow final : public Window {
   std::optional<Twips> outerWidth() const override;
   std::optional<Twips> clientWidth() const override;
   bool setOuterWidth(Twips width) override;
-  bool setMinimized() override;
   bool setTopmost(bool on) override {
     topmostCalls.push_back(on);
     topmost = on;
@@ -127,7 +126,6 @@ class FakeWindow final : public Window {
   Twips outer = 4005 + 120;
   bool widthsUnknown = false;
   bool refuseWidths = false;
-  bool minimized = false;
   bool topmost = false;
   std::map<ControlId, std::string> texts;
   std::map<ControlId, bool> enabled;

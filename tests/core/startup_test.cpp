@@ -21,7 +21,7 @@ TEST_F(StartupTest, AnEmptyStoreOpensCom1WithTheDefaultsAndLeavesTheWindowCompac
   EXPECT_EQ(store.saves, (Saves{"Com/Settings=9600,n,8,1", "Com/ComPort=1"})) << "Win keys appear only on a click";
   EXPECT_EQ(window.texts[ControlId::Text1], "9600,n,8,1");
   EXPECT_EQ(window.listIndex, 0);
-  EXPECT_FALSE(window.minimized);
+  EXPECT_FALSE(form.takeStartMinimized());
   EXPECT_EQ(window.topmostCalls, std::vector<bool>{false}) << "start-up always says where the window stacks";
   EXPECT_FLOAT_EQ(form.frameWidth(), 120);
   EXPECT_FLOAT_EQ(window.outer, 1185 + 120);
@@ -91,7 +91,7 @@ TEST_F(StartupTest, StoredValuesComeBackIntoTheControls) {
     EXPECT_EQ(win.listIndex, c.listIndex) << c.what;
     EXPECT_EQ(f.control(ControlId::Check1).value, c.check1) << c.what;
     EXPECT_EQ(f.control(ControlId::Check2).value, c.check2) << c.what;
-    EXPECT_EQ(win.minimized, c.minimized) << c.what;
+    EXPECT_EQ(f.takeStartMinimized(), c.minimized) << c.what;
     EXPECT_EQ(win.topmost, c.topmost) << c.what;
     EXPECT_EQ(dev.log.back(), c.openPort) << c.what;
     EXPECT_EQ(serialControl.portOpen(), c.portOpen) << c.what;
@@ -99,6 +99,13 @@ TEST_F(StartupTest, StoredValuesComeBackIntoTheControls) {
     EXPECT_EQ(st.saves, c.saves) << c.what;
     EXPECT_FLOAT_EQ(win.outer, 1185 + 120) << c.what;
   }
+}
+
+TEST_F(StartupTest, RunMinimizedIsTakenOnceAsTheWindowIsFirstShown) {
+  store.values["Win/Min"] = "1";
+  form.load();
+  EXPECT_TRUE(form.takeStartMinimized());
+  EXPECT_FALSE(form.takeStartMinimized()) << "only the start is minimized";
 }
 
 TEST_F(StartupTest, RejectedStoredSettingsAreShownUnchangedInTheField) {
@@ -149,7 +156,7 @@ TEST_F(StartupTest, UnreadableValuesReadAsTheirDefaults) {
   EXPECT_EQ(text1(), "9600,n,8,1");
   EXPECT_EQ(form.control(ControlId::Combo1).listIndex, 0);
   EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1") << "the radio can still be keyed";
-  EXPECT_FALSE(window.minimized);
+  EXPECT_FALSE(form.takeStartMinimized());
   EXPECT_FALSE(window.topmost);
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_TRUE(store.saves.empty()) << "the defaults stand in for the values, they do not replace them";

@@ -48,7 +48,7 @@ TEST_F(WindowOptionsTest, RunMinimizedOnlyStoresTheChoice) {
   const Twips before = window.outer;
   form.checkBoxClicked(ControlId::Check1);
   EXPECT_EQ(store.saves, (std::vector<std::string>{"Win/Min=1"}));
-  EXPECT_FALSE(window.minimized);
+  EXPECT_FALSE(form.takeStartMinimized()) << "only start-up minimizes the window";
   EXPECT_FLOAT_EQ(window.outer, before);
   EXPECT_TRUE(window.topmostCalls.empty());
 }
