@@ -25,7 +25,7 @@ add_executable(tavilo-ptt WIN32
   mainwindow/controls_win.cpp
   mainwindow/lamp_win.cpp
   mainwindow/menu_win.cpp
-  ptt/wndprocs_win.cpp
+  ptt/message_hook_win.cpp
   serial/serial_device_win.cpp
   settings/settings_store_win.cpp
   ${tavilo_ptt_rc}

@@ -8,8 +8,8 @@
 
 namespace tavilo {
 
-LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Win32Window* self = of(GetParent(hwnd));
+LRESULT CALLBACK WindowWin::clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowWin* self = of(GetParent(hwnd));
   switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
@@ -42,7 +42,7 @@ LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wP
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-RECT Win32Window::lampRect() const {
+RECT WindowWin::lampRect() const {
   // The largest circle that fits the box, centred in it.
   const int left = pixels(lampBox_.left);
   const int top = pixels(lampBox_.top);
@@ -54,7 +54,7 @@ RECT Win32Window::lampRect() const {
   return RECT{x, y, x + d, y + d};
 }
 
-void Win32Window::paintLamp(HDC dc) const {
+void WindowWin::paintLamp(HDC dc) const {
   const RECT r = lampRect();
   HBRUSH fill = CreateSolidBrush(lamp_);
   HGDIOBJ oldBrush = SelectObject(dc, fill);
@@ -65,7 +65,7 @@ void Win32Window::paintLamp(HDC dc) const {
   DeleteObject(fill);
 }
 
-void Win32Window::setLampColour(Colour colour) {
+void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
   showLampIcon(colour);
   const RECT r = lampRect();

@@ -12,7 +12,7 @@
 #include "mainwindow/window_events.h"
 #include "mainwindow/topmost_win.h"
 #include "mainwindow/window_resources_win.h"
-#include "ptt/wndprocs_win.h"
+#include "ptt/message_hook_win.h"
 #include "ptt/lamp.h"
 
 namespace tavilo {
@@ -55,7 +55,7 @@ void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC
 
 }  // namespace
 
-Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(controlSpec(ControlId::Shape1).box) {
+WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(controlSpec(ControlId::Shape1).box) {
   if (HDC screen = GetDC(nullptr)) {
     dpi_ = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
@@ -69,7 +69,7 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   smallTransmitIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_TRANSMIT_ICON), IMAGE_ICON,
                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  registerClasses(instance, bigIcon_, smallIcon_, &Win32Window::mainProc, &Win32Window::clickTargetProc);
+  registerClasses(instance, bigIcon_, smallIcon_, &WindowWin::mainProc, &WindowWin::clickTargetProc);
 
   RECT frame{0, 0, pixels(kClientWidthAtCreation), pixels(kClientHeight)};
   AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
@@ -82,7 +82,7 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
   }
 }
 
-Win32Window::~Win32Window() {
+WindowWin::~WindowWin() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   if (toolTip_ != nullptr) DestroyWindow(toolTip_);
   if (font_ != nullptr) DeleteObject(font_);
@@ -92,13 +92,13 @@ Win32Window::~Win32Window() {
   if (smallTransmitIcon_ != nullptr) DestroyIcon(smallTransmitIcon_);
 }
 
-void Win32Window::show() {
+void WindowWin::show() {
   const bool minimized = events_ != nullptr && events_->takeStartMinimized();
   ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
   UpdateWindow(hwnd_);
 }
 
-bool Win32Window::labelAccessKey(char key) {
+bool WindowWin::labelAccessKey(char key) {
   if (events_ == nullptr) return false;
   for (const ControlId label : {ControlId::Label1, ControlId::Label2}) {
     if (accessKey(controlSpec(label).text) != key) continue;
@@ -108,11 +108,11 @@ bool Win32Window::labelAccessKey(char key) {
   return false;
 }
 
-bool Win32Window::buttonHeld() {
+bool WindowWin::buttonHeld() {
   return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
 }
 
-bool Win32Window::preTranslate(MSG& msg) {
+bool WindowWin::preTranslate(MSG& msg) {
   if (hwnd_ == nullptr) return false;
   // Posted now, handled after this release has been dispatched, and the click it makes with it.
   if (waitingForRelease_ && (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP ||
@@ -135,13 +135,13 @@ bool Win32Window::preTranslate(MSG& msg) {
   return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 
-LRESULT CALLBACK Win32Window::mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowWin::mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
-    auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    auto* self = static_cast<WindowWin*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  Win32Window* self = of(hwnd);
+  WindowWin* self = of(hwnd);
   if (self == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);
   if (message == WM_NCDESTROY) {
     self->hwnd_ = nullptr;
@@ -151,7 +151,7 @@ LRESULT CALLBACK Win32Window::mainProc(HWND hwnd, UINT message, WPARAM wParam, L
   return self->handle(message, wParam, lParam);
 }
 
-LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT WindowWin::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (lParam != 0) {
@@ -219,7 +219,7 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcA(hwnd_, message, wParam, lParam);
 }
 
-void Win32Window::command(ControlId id, int code) {
+void WindowWin::command(ControlId id, int code) {
   if (events_ == nullptr) return;
   HWND child = control(id);
   if (id == ControlId::Text1 && code == EN_KILLFOCUS) {
@@ -256,7 +256,7 @@ void Win32Window::command(ControlId id, int code) {
   }
 }
 
-void Win32Window::listNotification(HWND list, int code) {
+void WindowWin::listNotification(HWND list, int code) {
   // Win32 reports every entry the arrow keys or the wheel pass over while the list is open; only the
   // entry it shows once it closes is the user's choice. A change in the closed list is one at once.
   const auto shown = [list] { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)); };
@@ -287,7 +287,7 @@ void Win32Window::listNotification(HWND list, int code) {
   }
 }
 
-void Win32Window::setText(ControlId id, std::string_view text) {
+void WindowWin::setText(ControlId id, std::string_view text) {
   HWND child = control(id);
   if (child == nullptr) return;
   const std::string terminated(text);
@@ -299,7 +299,7 @@ void Win32Window::setText(ControlId id, std::string_view text) {
   --quiet_;
 }
 
-void Win32Window::setEnabled(ControlId id, bool enabled) {
+void WindowWin::setEnabled(ControlId id, bool enabled) {
   HWND child = control(id);
   if (child == nullptr) return;
   ++quiet_;
@@ -312,7 +312,7 @@ void Win32Window::setEnabled(ControlId id, bool enabled) {
   --quiet_;
 }
 
-void Win32Window::setCheckValue(ControlId id, std::int16_t value) {
+void WindowWin::setCheckValue(ControlId id, std::int16_t value) {
   HWND child = control(id);
   if (child == nullptr) return;
   static_assert(BST_UNCHECKED == 0 && BST_CHECKED == 1 && BST_INDETERMINATE == 2);
@@ -321,7 +321,7 @@ void Win32Window::setCheckValue(ControlId id, std::int16_t value) {
   --quiet_;
 }
 
-void Win32Window::setListIndex(ControlId id, int index) {
+void WindowWin::setListIndex(ControlId id, int index) {
   HWND child = control(id);
   if (child == nullptr) return;
   if (listOpen_) indexAtOpen_ = index;  // what Escape goes back to
@@ -330,7 +330,7 @@ void Win32Window::setListIndex(ControlId id, int index) {
   --quiet_;
 }
 
-void Win32Window::setControlBox(ControlId id, const Box& box) {
+void WindowWin::setControlBox(ControlId id, const Box& box) {
   if (id == ControlId::Shape1) {
     RECT old = lampRect();
     InvalidateRect(hwnd_, &old, TRUE);
@@ -348,14 +348,14 @@ void Win32Window::setControlBox(ControlId id, const Box& box) {
   --quiet_;
 }
 
-int Win32Window::frameWidthPixels() const {
+int WindowWin::frameWidthPixels() const {
   RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
   return r.right - r.left;
 }
 
-std::optional<Twips> Win32Window::outerWidth() const {
+std::optional<Twips> WindowWin::outerWidth() const {
   if (hwnd_ == nullptr) return std::nullopt;
   if (IsIconic(hwnd_)) {
     WINDOWPLACEMENT placement{};
@@ -368,7 +368,7 @@ std::optional<Twips> Win32Window::outerWidth() const {
   return twips(r.right - r.left);
 }
 
-std::optional<Twips> Win32Window::clientWidth() const {
+std::optional<Twips> WindowWin::clientWidth() const {
   if (hwnd_ == nullptr) return std::nullopt;
   if (IsIconic(hwnd_)) {
     // A minimized window has no client area; its normal one is the normal frame less the borders.
@@ -381,7 +381,7 @@ std::optional<Twips> Win32Window::clientWidth() const {
   return twips(r.right - r.left);
 }
 
-bool Win32Window::setOuterWidth(Twips width) {
+bool WindowWin::setOuterWidth(Twips width) {
   if (hwnd_ == nullptr) return false;
   const int px = pixels(width);
   if (px <= 0) return false;
@@ -403,7 +403,7 @@ bool Win32Window::setOuterWidth(Twips width) {
   return GetWindowRect(hwnd_, &r) && r.right - r.left == px;
 }
 
-bool Win32Window::setTopmost(bool topmost) {
+bool WindowWin::setTopmost(bool topmost) {
   if (hwnd_ == nullptr) return false;
   return win32::stackOnTop(hwnd_, topmost);
 }
@@ -439,7 +439,7 @@ LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-void Win32Window::messageBox(std::string_view text) {
+void WindowWin::messageBox(std::string_view text) {
   const std::string terminated(text);
   const std::string title(kMessageBoxTitle);
   // Over the main window, centred on it, not where the system would put a box.

@@ -21,11 +21,11 @@ inline constexpr int kListRows = static_cast<int>(kPortNames.size());
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
-class Win32Window final : public Window {
+class WindowWin final : public Window {
  public:
   // Creates the window and its controls, not shown. Check created() afterwards.
-  explicit Win32Window(HINSTANCE instance);
-  ~Win32Window() override;
+  explicit WindowWin(HINSTANCE instance);
+  ~WindowWin() override;
 
   bool created() const { return hwnd_ != nullptr; }
   HWND handle() const { return hwnd_; }
@@ -75,7 +75,7 @@ class Win32Window final : public Window {
   void showContextMenu(POINT at);
   void timerElapsed(UINT_PTR id);
   void showLampIcon(Colour colour);
-  static Win32Window* of(HWND hwnd) { return reinterpret_cast<Win32Window*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+  static WindowWin* of(HWND hwnd) { return reinterpret_cast<WindowWin*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
 
   int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }
   Twips twips(int pixels) const { return twipsFromPixels(pixels, dpi_); }

@@ -1,5 +1,5 @@
 // The window-procedure hook: pointer-sized throughout, so no handle or parameter is cut to 32 bits.
-#include "ptt/wndprocs_win.h"
+#include "ptt/message_hook_win.h"
 
 #include <string>
 
@@ -30,18 +30,18 @@ LRESULT CALLBACK NewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 }  // namespace WndProcs
 
-WndProcsHook::~WndProcsHook() {
+MessageHookWin::~MessageHookWin() {
   if (IsWindow(window_)) SetWindowLongPtrA(window_, WndProcs::kReceiverOffset, 0);
 }
 
-std::optional<std::uint32_t> WndProcsHook::registerMessage(std::string_view name) {
+std::optional<std::uint32_t> MessageHookWin::registerMessage(std::string_view name) {
   const std::string terminated(name);
   const UINT id = RegisterWindowMessageA(terminated.c_str());
   if (id == 0) return std::nullopt;
   return id;
 }
 
-bool WndProcsHook::hookWindow() {
+bool MessageHookWin::hookWindow() {
   // Installed once: a second hook would make the procedure its own predecessor.
   if (WndProcs::OldProc != nullptr) return false;
   SetLastError(ERROR_SUCCESS);

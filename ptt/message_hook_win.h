@@ -32,11 +32,11 @@ LRESULT CALLBACK NewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }  // namespace WndProcs
 
 // The core's view of the link: registration and the one-time hook of the main window.
-class WndProcsHook final : public MessageHook {
+class MessageHookWin final : public MessageHook {
  public:
-  explicit WndProcsHook(HWND window) : window_(window) {}
+  explicit MessageHookWin(HWND window) : window_(window) {}
   // The window tells no one once the hook is gone.
-  ~WndProcsHook() override;
+  ~MessageHookWin() override;
   // Whom the window's messages go to, from the hook on.
   void attach(MessageReceiver& receiver) { receiver_ = &receiver; }
 
