@@ -1,10 +1,10 @@
 // The window's menu: the transmit time-out, the modem lines and About.
 #include <string>
 
+#include "common/failure_flag.h"
 #include "mainwindow/form.h"
 #include "mainwindow/version.h"
 #include "ptt/lamp.h"
-#include "serial/failure_flag.h"
 #include "serial/port_messages.h"
 #include "settings/keys.h"
 #include "settings/stored_values.h"

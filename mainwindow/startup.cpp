@@ -2,9 +2,9 @@
 // is skipped and the next one runs; the sequence itself reports nothing.
 #include <string>
 
+#include "common/failure_flag.h"
 #include "mainwindow/form.h"
 #include "ptt/host_message.h"
-#include "serial/failure_flag.h"
 #include "settings/keys.h"
 #include "settings/stored_values.h"
 

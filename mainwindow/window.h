@@ -8,13 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/colour.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/menu.h"
 
 namespace tavilo {
-
-// 0x00BBGGRR
-using Colour = std::uint32_t;
 
 class Window {
  public:
