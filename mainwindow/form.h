@@ -16,6 +16,7 @@
 #include "serial/comport.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "settings/stand_in.h"
 
 namespace tavilo {
 
@@ -80,8 +81,7 @@ class Form final : public WindowEvents {
   // good: afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
 
-  // Saves a value of the store, except the one start-up is applying in place of a value it could
-  // not read: that one stays as it is, for a later start that may read it.
+  // Saves a value of the store, except one whose default start-up applies in its place (StandIn).
   bool saveSetting(const SettingKey& key, std::string_view value);
   // Reads a value of the store; empty when it cannot be read, or is longer than any value can be.
   std::optional<std::string> readSetting(const SettingKey& key, std::string_view fallback);
@@ -124,7 +124,7 @@ class Form final : public WindowEvents {
   bool ended_ = false;
   bool startMinimized_ = false;  // until the front end has shown the window
   bool fieldLeftPending_ = false;
-  const SettingKey* standIn_ = nullptr;  // during start-up: the key whose default stands in for its value
+  StandIn standIn_;
 };
 
 }  // namespace tavilo

@@ -14,11 +14,9 @@ void Form::load() {
   FailureFlag flag;
   // A store that cannot be read counts as an empty one: the port still opens with the defaults, or
   // "Com port error" says why not, instead of the program starting silently with no port at all.
-  // The default is applied, not saved over what could not be read (see saveSetting).
+  // The default is applied, not saved over what could not be read (see StandIn).
   const auto stored = [&](const SettingKey& k) {
-    const auto value = flag.read(readSetting(k, k.startUpDefault));
-    standIn_ = value ? nullptr : &k;
-    return value.value_or(std::string(k.startUpDefault));
+    return standIn_.valueOf(k, flag.read(readSetting(k, k.startUpDefault)));
   };
 
   // 1-2: from here on the host's messages are served.
@@ -42,7 +40,7 @@ void Form::load() {
   const auto topmost = checkBoxValue(stored(kTopKey));
   flag.step(topmost && setCheckValue(ControlId::Check2, *topmost));
   flag.step(applyTopmost());
-  standIn_ = nullptr;
+  standIn_.end();
 
   // 9-10: the front end reports the widths of the normal state, also when the window will appear minimized.
   const auto outer = flag.read(window_.outerWidth());
@@ -69,7 +67,7 @@ std::optional<std::string> Form::readSetting(const SettingKey& key, std::string_
 }
 
 bool Form::saveSetting(const SettingKey& key, std::string_view value) {
-  if (&key == standIn_) return true;
+  if (standIn_.keepsStored(key)) return true;
   return store_.save(kApplication, key.section, key.key, value);
 }
 
