@@ -21,7 +21,7 @@ void WindowWin::createControls(HINSTANCE instance) {
 
   // The dialog manager walks the children in creation order, so they are created in tab order.
   for (const ControlId id : kTabOrder) {
-    const ControlSpec& layout = controlSpec(id);
+    const ControlLayout& layout = controlLayout(id);
     const std::string text(layout.text);
     DWORD style = WS_CHILD | WS_VISIBLE | (layout.enabledAtCreation ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
@@ -94,7 +94,7 @@ HFONT WindowWin::chooseFont() const {
     if (dc == nullptr || font == nullptr) break;
     HGDIOBJ old = SelectObject(dc, font);
     bool fits = true;
-    for (const ControlSpec& layout : kControls) {
+    for (const ControlLayout& layout : kControls) {
       if (layout.kind != ControlKind::checkBox) continue;
       const std::string text(layout.text);
       RECT r{0, 0, 0, 0};

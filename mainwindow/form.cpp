@@ -16,7 +16,7 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
     : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen) {
-  for (const ControlSpec& layout : kControls) {
+  for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
     c.enabled = layout.enabledAtCreation;
@@ -118,7 +118,7 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
   if (at == kTabOrder.size()) return std::nullopt;
   for (std::size_t step = 1; step < kTabOrder.size(); ++step) {
     const ControlId next = kTabOrder[(at + step) % kTabOrder.size()];
-    if (takesFocus(controlSpec(next).kind) && control(next).enabled) return next;
+    if (takesFocus(controlLayout(next).kind) && control(next).enabled) return next;
   }
   return std::nullopt;
 }

@@ -86,10 +86,15 @@ class Form final : public WindowEvents {
   // Reads a value of the store; empty when it cannot be read, or is longer than any value can be.
   std::optional<std::string> readSetting(const SettingKey& key, std::string_view fallback);
 
-  // Port configuration.
-  void portSelectionChanged();  // A
-  void settingsTextChanged();   // B
-  void settingsFieldLeft();     // C
+  // The port procedures. A new selection in the port list closes the port (releasing a keyed
+  // transmitter), sets, stores and opens the chosen one, and says "Com port error" when a step failed.
+  void portSelectionChanged();
+  // A new text in the settings field: the same for the line settings, silently, since the text may be
+  // half typed.
+  void settingsTextChanged();
+  // Leaving the settings field: the port closes, the stored settings are applied again and the port
+  // opens; "Invalid comport settings" says when closing or applying failed.
+  void settingsFieldLeft();
   // Opens the port with the modem lines the store asks for: low unless "1". Its failure, and why,
   // shows on the lamp's tooltip until the port opens again.
   bool openPort();

@@ -13,11 +13,11 @@ namespace tavilo {
 
 void Form::menuChosen(MenuItem item) {
   if (!settleFocus()) return;
-  const MenuSpec& spec = menuSpec(item);
+  const MenuEntry& entry = menuEntry(item);
   if (isTimeoutItem(item)) {
     // In force at once, whether or not the store takes it.
-    (void)saveSetting(kTxTimeoutKey, std::to_string(spec.timeoutMinutes));
-    timeoutMinutes_ = spec.timeoutMinutes;
+    (void)saveSetting(kTxTimeoutKey, std::to_string(entry.timeoutMinutes));
+    timeoutMinutes_ = entry.timeoutMinutes;
     if (lamp_ == kLampRed && timeoutMinutes_ > 0) {
       restartTimeout();
     } else {
@@ -49,7 +49,7 @@ void Form::toggleModemLine(const SettingKey& key) {
 }
 
 void Form::showMenuChecks() {
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (isTimeoutItem(item.id)) window_.setMenuChecked(item.id, item.timeoutMinutes == timeoutMinutes_);
   }
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));

@@ -19,7 +19,7 @@ constexpr UINT_PTR kTimeoutTimer = 1;
 UINT commandOf(MenuItem id) { return kFirstMenuCommand + 16 * static_cast<UINT>(id); }
 
 std::optional<MenuItem> itemOfCommand(UINT command) {
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (commandOf(item.id) == command) return item.id;
   }
   return std::nullopt;
@@ -39,7 +39,7 @@ DWORD minuteLengthMs() {
 
 void WindowWin::appendMenu(HMENU into) const {
   HMENU timeouts = CreatePopupMenu();
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     const std::string text(item.text);
     const UINT checked = menuChecks_[static_cast<std::size_t>(item.id)] ? MF_CHECKED : MF_UNCHECKED;
     if (isTimeoutItem(item.id)) {

@@ -1,4 +1,4 @@
-// Builds Form1 from the layout table and carries out the core's window requests on Qt and X11.
+// Builds the main window from the layout table and carries out the core's window requests on Qt and X11.
 #include "mainwindow/window_qt.h"
 
 #include <QCloseEvent>
@@ -90,13 +90,13 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   // The focus chain follows the table's tab order, leaving out what takes no focus.
   QWidget* previous = nullptr;
   for (ControlId id : kTabOrder) {
-    if (!takesFocus(controlSpec(id).kind)) continue;
+    if (!takesFocus(controlLayout(id).kind)) continue;
     if (previous != nullptr) QWidget::setTabOrder(previous, control(id));
     previous = control(id);
   }
 }
 
-void WindowQt::createControl(const ControlSpec& layout) {
+void WindowQt::createControl(const ControlLayout& layout) {
   QWidget* w = nullptr;
   switch (layout.kind) {
     case ControlKind::checkBox: {
@@ -243,7 +243,7 @@ void WindowQt::setLampColour(Colour colour) {
 void WindowQt::setControlBox(ControlId id, const Box& box) {
   QWidget* w = control(id);
   w->move(pixels(box.left), pixels(box.top));
-  if (controlSpec(id).kind == ControlKind::label) {
+  if (controlLayout(id).kind == ControlKind::label) {
     w->adjustSize();  // labels are sized to their text
   } else {
     w->resize(pixels(box.width), pixels(box.height));
@@ -327,7 +327,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QMenu* timeouts = menu.addMenu(qs(kTimeoutMenuText));
   std::array<QAction*, kMenuItemCount> actions{};
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (item.id == MenuItem::dtrHigh) menu.addSeparator();
     if (item.id == MenuItem::about) menu.addSeparator();
     QAction* action = (isTimeoutItem(item.id) ? timeouts : &menu)->addAction(qs(item.text));
@@ -339,7 +339,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   }
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == nullptr || events_ == nullptr) return;
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (actions[static_cast<std::size_t>(item.id)] == chosen) events_->menuChosen(item.id);
   }
 }

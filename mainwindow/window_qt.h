@@ -56,7 +56,7 @@ class WindowQt final : public QWidget, public Window {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void createControl(const ControlSpec& layout);
+  void createControl(const ControlLayout& layout);
   void addLabelAccessKey(ControlId label, std::string_view text);
   void settingsFieldLeft();
   void completeFocusChangeSoon();

@@ -55,7 +55,7 @@ void registerClasses(HINSTANCE instance, HICON bigIcon, HICON smallIcon, WNDPROC
 
 }  // namespace
 
-WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(controlSpec(ControlId::Shape1).box) {
+WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen) {
   if (HDC screen = GetDC(nullptr)) {
     dpi_ = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
@@ -101,7 +101,7 @@ void WindowWin::show() {
 bool WindowWin::labelAccessKey(char key) {
   if (events_ == nullptr) return false;
   for (const ControlId label : {ControlId::Label1, ControlId::Label2}) {
-    if (accessKey(controlSpec(label).text) != key) continue;
+    if (accessKey(controlLayout(label).text) != key) continue;
     if (const auto target = events_->focusTargetOfLabel(label)) SetFocus(control(*target));
     return true;
   }
@@ -331,18 +331,10 @@ void WindowWin::setListIndex(ControlId id, int index) {
 }
 
 void WindowWin::setControlBox(ControlId id, const Box& box) {
-  if (id == ControlId::Shape1) {
-    RECT old = lampRect();
-    InvalidateRect(hwnd_, &old, TRUE);
-    lampBox_ = box;
-    RECT now = lampRect();
-    InvalidateRect(hwnd_, &now, TRUE);
-    return;
-  }
   HWND child = control(id);
   if (child == nullptr) return;
   int height = pixels(box.height);
-  if (controlSpec(id).kind == ControlKind::dropDownList) height += (win32::kListRows + 1) * pixels(box.height);
+  if (controlLayout(id).kind == ControlKind::dropDownList) height += (win32::kListRows + 1) * pixels(box.height);
   ++quiet_;
   MoveWindow(child, pixels(box.left), pixels(box.top), pixels(box.width), height, TRUE);
   --quiet_;

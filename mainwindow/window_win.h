@@ -94,7 +94,8 @@ class WindowWin final : public Window {
   WindowEvents* events_ = nullptr;
   int dpi_ = 96;
   Colour lamp_;
-  Box lampBox_;
+  // The lamp is painted by the window itself, where the layout puts it; the core never moves it.
+  const Box lampBox_ = controlLayout(ControlId::Shape1).box;
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;

@@ -92,7 +92,7 @@ TEST_F(TransmitTimeoutTest, OnlyTheOfferedMinutesReadAndOtherValuesStayAsStored)
     f.load();
     f.ptt(0, 1);
     EXPECT_EQ(shown.timeout, minutesRead > 0 ? std::optional(minutes(minutesRead)) : std::nullopt) << stored;
-    for (const MenuSpec& item : kMenu) {
+    for (const MenuEntry& item : kMenu) {
       if (!isTimeoutItem(item.id)) continue;
       EXPECT_EQ(shown.menuChecks[item.id], item.timeoutMinutes == minutesRead) << stored;
     }

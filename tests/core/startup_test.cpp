@@ -26,7 +26,7 @@ TEST_F(StartupTest, AnEmptyStoreOpensCom1WithTheDefaultsAndLeavesTheWindowCompac
   EXPECT_FLOAT_EQ(form.frameWidth(), 120);
   EXPECT_FLOAT_EQ(window.outer, 1185 + 120);
   EXPECT_EQ(window.texts.count(ControlId::Command1), 0u) << "the panel stays closed";
-  EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  EXPECT_EQ(window.boxes[ControlId::Label3], controlLayout(ControlId::Shape1).box);
   EXPECT_TRUE(window.messageBoxes.empty());
   host(0, 1);
   EXPECT_EQ(device.written, "TX;");
@@ -144,7 +144,7 @@ TEST_F(StartupTest, AFailedHookSkipsOnlyThatStep) {
   form.load();
   EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1");
   EXPECT_TRUE(window.topmost);
-  EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  EXPECT_EQ(window.boxes[ControlId::Label3], controlLayout(ControlId::Shape1).box);
   host(0, 1);
   EXPECT_EQ(device.written, "TX;") << "the message number was registered all the same";
 }
@@ -215,7 +215,7 @@ TEST_F(StartupTest, UnknownWidthsLeaveTheFrameWidthZero) {
 TEST_F(StartupTest, ARefusedWidthDoesNotStopTheRest) {
   window.refuseWidths = true;
   form.load();
-  EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  EXPECT_EQ(window.boxes[ControlId::Label3], controlLayout(ControlId::Shape1).box);
 }
 
 TEST_F(StartupTest, StoredTextEqualToTheFieldsInitialTextChangesNothing) {

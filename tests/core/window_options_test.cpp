@@ -17,12 +17,12 @@ TEST_F(WindowOptionsTest, ThePanelOpensToTheExpandedWidthAndClosesToTheCompactOn
   form.panelButtonClicked();
   EXPECT_EQ(window.texts[ControlId::Command1], "&Less<<");
   EXPECT_FLOAT_EQ(window.outer, 3855 + 2 * 120);
-  for (ControlId id : kOptions) EXPECT_TRUE(window.enabled[id]) << controlSpec(id).name;
+  for (ControlId id : kOptions) EXPECT_TRUE(window.enabled[id]) << controlLayout(id).name;
   form.panelButtonClicked();
   EXPECT_EQ(window.texts[ControlId::Command1], "&More>>");
   EXPECT_EQ(form.control(ControlId::Command1).text, "&More>>");
   EXPECT_FLOAT_EQ(window.outer, 1185 + 120);
-  for (ControlId id : kOptions) EXPECT_FALSE(window.enabled[id]) << controlSpec(id).name;
+  for (ControlId id : kOptions) EXPECT_FALSE(window.enabled[id]) << controlLayout(id).name;
 }
 
 TEST_F(WindowOptionsTest, ARefusedWidthLeavesTheWindowAsItWas) {
