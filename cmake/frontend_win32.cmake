@@ -23,8 +23,12 @@ add_executable(tavilo-ptt WIN32
   mainwindow/main_win.cpp
   mainwindow/window_win.cpp
   mainwindow/controls_win.cpp
+  mainwindow/keyboard_win.cpp
   mainwindow/lamp_win.cpp
   mainwindow/menu_win.cpp
+  mainwindow/message_box_win.cpp
+  mainwindow/placement_win.cpp
+  mainwindow/port_list_win.cpp
   ptt/message_hook_win.cpp
   serial/serial_device_win.cpp
   settings/settings_store_win.cpp

@@ -1,6 +1,7 @@
-// The main window's behaviour: every handler, the start-up sequence and the one public operation `ptt`.
-// Front ends forward the user's gestures and the host's messages here (as WindowEvents) and draw what
-// the core sets.
+// The main window's behaviour: every handler, the start-up sequence and the one public operation `ptt`,
+// defined by concern in form.cpp, ptt.cpp, port_procedures.cpp, window_options.cpp, menu_choices.cpp
+// and startup.cpp. Front ends forward the user's gestures and the host's messages here (as
+// WindowEvents) and draw what the core sets.
 #pragma once
 
 #include <array>

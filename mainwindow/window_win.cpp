@@ -1,24 +1,17 @@
-// The Win32 main window: frame, message handling, widths and stacking order, and the setters the core
-// calls. Notifications caused by our own setters are not passed to the core.
+// The Win32 main window: its classes and frame, its window procedure, and the setters of the controls
+// that the core calls. Notifications caused by our own setters are not passed to the core.
 #include "mainwindow/window_win.h"
 
-#include <commctrl.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <string>
 
 #include "mainwindow/window_events.h"
-#include "mainwindow/topmost_win.h"
 #include "mainwindow/window_resources_win.h"
-#include "ptt/message_hook_win.h"
 #include "ptt/lamp.h"
+#include "ptt/message_hook_win.h"
 
 namespace tavilo {
 namespace {
 
-constexpr UINT kTextFieldLeft = WM_APP + 1;
 constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kMainExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
 
@@ -92,47 +85,8 @@ WindowWin::~WindowWin() {
   if (smallTransmitIcon_ != nullptr) DestroyIcon(smallTransmitIcon_);
 }
 
-void WindowWin::show() {
-  const bool minimized = events_ != nullptr && events_->takeStartMinimized();
-  ShowWindow(hwnd_, minimized ? SW_SHOWMINNOACTIVE : SW_SHOWNORMAL);
-  UpdateWindow(hwnd_);
-}
-
-bool WindowWin::labelAccessKey(char key) {
-  if (events_ == nullptr) return false;
-  for (const ControlId label : {ControlId::Label1, ControlId::Label2}) {
-    if (accessKey(controlLayout(label).text) != key) continue;
-    if (const auto target = events_->focusTargetOfLabel(label)) SetFocus(control(*target));
-    return true;
-  }
-  return false;
-}
-
 bool WindowWin::buttonHeld() {
   return GetKeyState(VK_LBUTTON) < 0 || GetKeyState(VK_RBUTTON) < 0 || GetKeyState(VK_MBUTTON) < 0;
-}
-
-bool WindowWin::preTranslate(MSG& msg) {
-  if (hwnd_ == nullptr) return false;
-  // Posted now, handled after this release has been dispatched, and the click it makes with it.
-  if (waitingForRelease_ && (msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP ||
-                             msg.message == WM_MBUTTONUP || msg.message == WM_NCLBUTTONUP)) {
-    waitingForRelease_ = false;
-    PostMessageA(hwnd_, kTextFieldLeft, 0, 0);
-  }
-  if (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd)) return false;
-  // A label's access key goes to the control the core names; the dialog manager would look for a
-  // dialog procedure to move the focus, and this window has none.
-  const bool sysChar = msg.message == WM_SYSCHAR;
-  if (sysChar || msg.message == WM_CHAR) {
-    HWND focus = GetFocus();
-    const LRESULT code = focus == nullptr ? 0 : SendMessageA(focus, WM_GETDLGCODE, 0, reinterpret_cast<LPARAM>(&msg));
-    if (sysChar || (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) == 0) {
-      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(msg.wParam)));
-      if (labelAccessKey(key)) return true;
-    }
-  }
-  return IsDialogMessageA(hwnd_, &msg) != FALSE;
 }
 
 LRESULT CALLBACK WindowWin::mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -256,37 +210,6 @@ void WindowWin::command(ControlId id, int code) {
   }
 }
 
-void WindowWin::listNotification(HWND list, int code) {
-  // Win32 reports every entry the arrow keys or the wheel pass over while the list is open; only the
-  // entry it shows once it closes is the user's choice. A change in the closed list is one at once.
-  const auto shown = [list] { return static_cast<int>(SendMessageA(list, CB_GETCURSEL, 0, 0)); };
-  switch (code) {
-    case CBN_DROPDOWN:
-      listOpen_ = true;
-      indexAtOpen_ = shown();
-      break;
-    case CBN_SELCHANGE:
-      if (SendMessageA(list, CB_GETDROPPEDSTATE, 0, 0) == FALSE) events_->portChosen(shown());
-      break;
-    case CBN_SELENDCANCEL:
-      // Escape, a click outside the list, or the focus leaving: the list shows the port in force
-      // again. Wine puts the entry back for a click outside but not for Escape.
-      if (listOpen_) {
-        ++quiet_;
-        SendMessageA(list, CB_SETCURSEL, static_cast<WPARAM>(indexAtOpen_), 0);
-        --quiet_;
-      }
-      break;
-    case CBN_CLOSEUP:
-      // The core ignores an entry already in force, so a CBN_SELCHANGE after this one is harmless.
-      if (!listOpen_) break;
-      listOpen_ = false;
-      events_->portChosen(shown());
-      break;
-    default: break;
-  }
-}
-
 void WindowWin::setText(ControlId id, std::string_view text) {
   HWND child = control(id);
   if (child == nullptr) return;
@@ -338,108 +261,6 @@ void WindowWin::setControlBox(ControlId id, const Box& box) {
   ++quiet_;
   MoveWindow(child, pixels(box.left), pixels(box.top), pixels(box.width), height, TRUE);
   --quiet_;
-}
-
-int WindowWin::frameWidthPixels() const {
-  RECT r{0, 0, 0, 0};
-  AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrA(hwnd_, GWL_EXSTYLE)));
-  return r.right - r.left;
-}
-
-std::optional<Twips> WindowWin::outerWidth() const {
-  if (hwnd_ == nullptr) return std::nullopt;
-  if (IsIconic(hwnd_)) {
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    if (!GetWindowPlacement(hwnd_, &placement)) return std::nullopt;
-    return twips(placement.rcNormalPosition.right - placement.rcNormalPosition.left);
-  }
-  RECT r;
-  if (!GetWindowRect(hwnd_, &r)) return std::nullopt;
-  return twips(r.right - r.left);
-}
-
-std::optional<Twips> WindowWin::clientWidth() const {
-  if (hwnd_ == nullptr) return std::nullopt;
-  if (IsIconic(hwnd_)) {
-    // A minimized window has no client area; its normal one is the normal frame less the borders.
-    const auto outer = outerWidth();
-    if (!outer) return std::nullopt;
-    return *outer - twips(frameWidthPixels());
-  }
-  RECT r;
-  if (!GetClientRect(hwnd_, &r)) return std::nullopt;
-  return twips(r.right - r.left);
-}
-
-bool WindowWin::setOuterWidth(Twips width) {
-  if (hwnd_ == nullptr) return false;
-  const int px = pixels(width);
-  if (px <= 0) return false;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (IsIconic(hwnd_)) {
-    if (!GetWindowPlacement(hwnd_, &placement)) return false;
-    placement.rcNormalPosition.right = placement.rcNormalPosition.left + static_cast<int>(px);
-    placement.showCmd = SW_SHOWMINNOACTIVE;
-    if (!SetWindowPlacement(hwnd_, &placement) || !GetWindowPlacement(hwnd_, &placement)) return false;
-    return placement.rcNormalPosition.right - placement.rcNormalPosition.left == px;
-  }
-  RECT r;
-  if (!GetWindowRect(hwnd_, &r)) return false;
-  if (!SetWindowPos(hwnd_, nullptr, 0, 0, static_cast<int>(px), r.bottom - r.top,
-                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER)) {
-    return false;
-  }
-  return GetWindowRect(hwnd_, &r) && r.right - r.left == px;
-}
-
-bool WindowWin::setTopmost(bool topmost) {
-  if (hwnd_ == nullptr) return false;
-  return win32::stackOnTop(hwnd_, topmost);
-}
-
-namespace {
-
-// The window a message box about to open is centred on; the hook that does it lives for one box.
-HWND g_boxOwner = nullptr;
-HHOOK g_boxHook = nullptr;
-
-LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_ACTIVATE && g_boxHook != nullptr) {
-    HWND box = reinterpret_cast<HWND>(wParam);
-    RECT owner;
-    RECT self;
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    // A hidden owner (the box of start-up) has the place it will appear at already.
-    if (GetWindowRect(g_boxOwner, &owner) && GetWindowRect(box, &self) &&
-        GetMonitorInfoA(MonitorFromWindow(g_boxOwner, MONITOR_DEFAULTTONEAREST), &monitor)) {
-      const int width = self.right - self.left;
-      const int height = self.bottom - self.top;
-      const RECT& work = monitor.rcWork;
-      const int x = std::max(work.left, std::min((owner.left + owner.right - width) / 2, work.right - width));
-      const int y = std::max(work.top, std::min((owner.top + owner.bottom - height) / 2, work.bottom - height));
-      SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    UnhookWindowsHookEx(g_boxHook);
-    g_boxHook = nullptr;
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
-}  // namespace
-
-void WindowWin::messageBox(std::string_view text) {
-  const std::string terminated(text);
-  const std::string title(kMessageBoxTitle);
-  // Over the main window, centred on it, not where the system would put a box.
-  g_boxOwner = hwnd_;
-  g_boxHook = SetWindowsHookExA(WH_CBT, centreBoxOnOwner, nullptr, GetCurrentThreadId());
-  MessageBoxA(hwnd_, terminated.c_str(), title.c_str(), MB_OK);
-  if (g_boxHook != nullptr) UnhookWindowsHookEx(g_boxHook);
-  g_boxHook = nullptr;
 }
 
 }  // namespace tavilo

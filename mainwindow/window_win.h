@@ -55,31 +55,40 @@ class WindowWin final : public Window {
   void reportProblem(std::string_view line) override;
 
  private:
+  // Posted when the settings field has lost the focus: handled once the change of focus is over.
+  static constexpr UINT kTextFieldLeft = WM_APP + 1;
+
+  // The window procedures, and the notifications they hand on to the core (window_win.cpp).
   static LRESULT CALLBACK mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
   void command(ControlId id, int code);
+  static bool buttonHeld();
+  static WindowWin* of(HWND hwnd) { return reinterpret_cast<WindowWin*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
+  HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+  // The port list's open and close (port_list_win.cpp).
   void listNotification(HWND list, int code);
+  // The controls, their font and tooltips (controls_win.cpp).
   void createControls(HINSTANCE instance);
   HFONT chooseFont() const;
   void addToolTip(ControlId id, std::string_view text);
+  // A label's access key (keyboard_win.cpp).
   bool labelAccessKey(char key);
+  // The lamp and its click target (lamp_win.cpp).
+  static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
-  HWND control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
-  static bool buttonHeld();
-  // The menu: built from the core's table into the system menu and into each right-click's popup.
+  // The menu, built from the core's table into the system menu and into each right-click's popup; the
+  // time-out's timer; the icon that follows the lamp (menu_win.cpp).
   void appendMenu(HMENU into) const;
   void installSystemMenu();
   bool menuCommand(UINT command);
   void showContextMenu(POINT at);
   void timerElapsed(UINT_PTR id);
   void showLampIcon(Colour colour);
-  static WindowWin* of(HWND hwnd) { return reinterpret_cast<WindowWin*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA)); }
-
+  // Widths (placement_win.cpp).
+  int frameWidthPixels() const;
   int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }
   Twips twips(int pixels) const { return twipsFromPixels(pixels, dpi_); }
-  int frameWidthPixels() const;
 
   HWND hwnd_ = nullptr;
   HWND toolTip_ = nullptr;
