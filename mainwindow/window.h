@@ -21,7 +21,8 @@ class Window {
   Window& operator=(const Window&) = delete;
   virtual ~Window() = default;
 
-  // Control updates. They must not call back into the core (set the widget without its signals).
+  // Control updates. They must not call back into the core (set the widget without its signals), but
+  // for the focus loss a disabled field may suffer, which the core only notes (textFocusLost).
   virtual void setText(ControlId id, std::string_view text) = 0;  // Command1, Text1
   virtual void setEnabled(ControlId id, bool enabled) = 0;
   virtual void setCheckValue(ControlId id, std::int16_t value) = 0;  // 0, 1, or 2 (shown greyed)
@@ -45,7 +46,7 @@ class Window {
 
   // The menu's check marks (the chosen time-out, a raised modem line).
   virtual void setMenuChecked(MenuItem item, bool checked) = 0;
-  // One timer on the window's thread: after `delay` the front end calls Form::timeoutElapsed(), once.
+  // One timer on the window's thread: after `delay` the front end forwards timeoutElapsed(), once.
   // Starting it again starts the count again.
   virtual void startTimeout(std::chrono::milliseconds delay) = 0;
   virtual void cancelTimeout() = 0;
