@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <array>
 
-#include "mainwindow/window_events.h"
 #include "mainwindow/window.h"
+#include "mainwindow/window_events.h"
 
 class QComboBox;
 class QTimer;
