@@ -55,7 +55,8 @@ class WindowWin final : public Window {
   void reportProblem(std::string_view line) override;
 
  private:
-  // Posted when the settings field has lost the focus: handled once the change of focus is over.
+  // Posted when the settings field has lost the focus, and again at the release of a press that moved
+  // it: arriving with no button held, it tells the core that the change of focus is over.
   static constexpr UINT kTextFieldLeft = WM_APP + 1;
 
   // The window procedures, and the notifications they hand on to the core (window_win.cpp).
