@@ -235,7 +235,16 @@ void WindowQt::setListIndex(ControlId id, int index) {
 
 void WindowQt::setLampColour(Colour colour) {
   shape1_->setColour(colour);
-  setWindowIcon(colour == kLampRed ? transmitIcon_ : receiveIcon_);
+  // The icon is a property of some 14 KB on X11: rewritten once the queue of requests is through, with
+  // the colour the lamp has by then, not once for every request of a flood.
+  iconTransmits_ = colour == kLampRed;
+  if (!iconPending_) {
+    iconPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      iconPending_ = false;
+      setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
+    });
+  }
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }
