@@ -35,6 +35,13 @@ class QuietWindow final : public tavilo::Window {
   bool setMinimized() override { return true; }
   bool setWindowPos(std::intptr_t, int, int, int, int, unsigned) override { return true; }
   void messageBox(std::string_view text) override { std::fprintf(stderr, "message box: %.*s\n", int(text.size()), text.data()); }
+  void setMenuChecked(tavilo::MenuItem, bool) override {}
+  void startTimeout(std::chrono::milliseconds) override {}
+  void cancelTimeout() override {}
+  std::string timeOfDay() const override { return "00:00:00"; }
+  void reportProblem(std::string_view line) override {
+    std::fprintf(stderr, "problem: %.*s\n", int(line.size()), line.data());
+  }
 };
 
 class NoHook final : public tavilo::MessageHook {
