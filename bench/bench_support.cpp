@@ -1,10 +1,7 @@
 // Clock, statistics and pty plumbing shared by the benchmarks.
 #include "bench/bench_support.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -37,20 +34,8 @@ Summary summarize(std::vector<std::int64_t> samples) {
 }
 
 Pty::Pty() {
-  int slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
-  termios raw{};
-  tcgetattr(master, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(master, TCSANOW, &raw);
-  slavePath = name;
-  // The program opens the slave by its path; keeping our copy open would let the line outlive it.
-  close(slave);
-}
-
-Pty::~Pty() {
-  if (master >= 0) close(master);
+  if (!opened()) throw std::runtime_error("no pseudo-terminal");
+  releaseLine();
 }
 
 std::string readBytes(int fd, std::size_t want, int timeoutMs, std::int64_t* firstByteNs) {

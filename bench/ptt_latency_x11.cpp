@@ -212,7 +212,7 @@ class Floor {
     child_ = fork();
     if (child_ == 0) {
       close(pair[0]);
-      const int line = open(pty_.slavePath.c_str(), O_RDWR | O_NOCTTY);
+      const int line = open(pty_.linePath().c_str(), O_RDWR | O_NOCTTY);
       makeRaw(line);
       std::int32_t request[2];
       while (recv(pair[1], request, sizeof request, 0) == sizeof request) {
@@ -224,7 +224,7 @@ class Floor {
     close(pair[1]);
     socket_ = pair[0];
     subject.name = "floor: socket + pty write";
-    subject.radio = pty_.master;
+    subject.radio = pty_.radio();
     subject.send = [this](int state) {
       const std::int32_t request[2] = {0, state};
       (void)send(socket_, request, sizeof request, 0);
@@ -253,7 +253,7 @@ class BareX11 {
     child_ = fork();
     if (child_ == 0) {
       close(ready[0]);
-      const int line = open(pty_.slavePath.c_str(), O_RDWR | O_NOCTTY);
+      const int line = open(pty_.linePath().c_str(), O_RDWR | O_NOCTTY);
       makeRaw(line);
       Display* own = XOpenDisplay(nullptr);
       if (own == nullptr) _exit(1);
@@ -273,7 +273,7 @@ class BareX11 {
     if (read(ready[0], &id, sizeof id) == sizeof id) host_.emplace(d, static_cast<Window>(id));
     close(ready[0]);
     subject.name = "bare X11 client, no toolkit";
-    subject.radio = pty_.master;
+    subject.radio = pty_.radio();
     subject.send = [this](int state) { host_->send(0, state); };
   }
   ~BareX11() {
@@ -361,7 +361,7 @@ class LinuxProgram {
   LinuxProgram(Display* d, const Options& o)
       : config_(std::filesystem::temp_directory_path() / ("tavilo-bench-" + std::to_string(getpid()))) {
     std::filesystem::create_directories(config_);
-    std::ofstream(config_ / "VELM.ini") << "[Ports]\nCOM1=" << radio_.slavePath << "\n";
+    std::ofstream(config_ / "VELM.ini") << "[Ports]\nCOM1=" << radio_.linePath() << "\n";
     const std::int64_t execAt = tb::nowNs();
     pid_ = spawnShell(o.program, config_.string());
     const Window w = awaitWindow(d, pid_, execAt, &run.startupMs);
@@ -371,7 +371,7 @@ class LinuxProgram {
     run.ownerPid = windowPid(d, w).value_or(pid_);
     host_.emplace(d, w);
     run.subject.name = "Linux program (X11 message)";
-    run.subject.radio = radio_.master;
+    run.subject.radio = radio_.radio();
     run.subject.send = [this](int state) { host_->send(0, state); };
   }
   ~LinuxProgram() {
@@ -395,7 +395,7 @@ class WineProgram {
       : senderOut_(std::filesystem::temp_directory_path() / ("tavilo-sender-" + std::to_string(getpid()))) {
     std::error_code ec;
     std::filesystem::remove(o.wineCom1, ec);
-    std::filesystem::create_symlink(radio_.slavePath, o.wineCom1);
+    std::filesystem::create_symlink(radio_.linePath(), o.wineCom1);
     const std::int64_t execAt = tb::nowNs();
     pid_ = spawnShell(o.wineProgram, "");
     const Window w = awaitWindow(d, pid_, execAt, &run.startupMs);
@@ -419,7 +419,7 @@ class WineProgram {
     run.started = true;
     run.ownerPid = windowPid(d, w).value_or(pid_);
     run.subject.name = "Windows program under Wine";
-    run.subject.radio = radio_.master;
+    run.subject.radio = radio_.radio();
     run.subject.send = [this](int state) {
       char line[16];
       const int n = std::snprintf(line, sizeof line, "0 %d\n", state);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   tb::Pty radio;
   const auto config = std::filesystem::temp_directory_path() / ("tavilo-reconf-" + std::to_string(getpid()));
   std::filesystem::create_directories(config);
-  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.slavePath << "\n";
+  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.linePath() << "\n";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   QCoreApplication app(argc, argv);
 
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   form.load();
   form.command1Clicked();
   if (comport.portOpen() != true) {
-    std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.slavePath.c_str());
+    std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.linePath().c_str());
     return 1;
   }
 
