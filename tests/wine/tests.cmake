@@ -4,8 +4,7 @@ enable_testing()
 
 add_executable(tavilo-wine-probe ${CMAKE_CURRENT_LIST_DIR}/probe_win.cpp)
 target_include_directories(tavilo-wine-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(tavilo-wine-probe PRIVATE ${tavilo_win32_definitions})
-target_link_libraries(tavilo-wine-probe PRIVATE user32 gdi32 advapi32 version)
+target_link_libraries(tavilo-wine-probe PRIVATE tavilo_host_link_win gdi32 advapi32 version)
 tavilo_warnings(tavilo-wine-probe)
 
 # The line and the store alone, against COM1 and the registry.
