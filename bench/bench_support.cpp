@@ -1,7 +1,11 @@
 // Clock, statistics and pty plumbing shared by the benchmarks.
 #include "bench/bench_support.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,6 +42,16 @@ Pty::Pty() {
   releaseLine();
 }
 
+int openLine(const std::string& path) {
+  const int line = open(path.c_str(), O_RDWR | O_NOCTTY);
+  termios raw{};
+  if (line >= 0 && tcgetattr(line, &raw) == 0) {
+    cfmakeraw(&raw);
+    tcsetattr(line, TCSANOW, &raw);
+  }
+  return line;
+}
+
 std::string readBytes(int fd, std::size_t want, int timeoutMs, std::int64_t* firstByteNs) {
   std::string got;
   const std::int64_t deadline = nowNs() + std::int64_t{timeoutMs} * 1'000'000;
@@ -72,6 +86,16 @@ long residentKiB(int pid) {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return -1;
+}
+
+void stopChild(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace tavilo::bench

@@ -1,6 +1,8 @@
 // Small helpers for the benchmarks: a monotonic clock, percentiles, the radio's pseudo-terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -25,6 +27,9 @@ class Pty : public tools::PtyPair {
   Pty();
 };
 
+// Opens the line at `path` for a process that stands in for the program; -1 when it cannot.
+int openLine(const std::string& path);
+
 // Waits until `want` bytes arrived on fd or the timeout passed; returns the bytes, and through
 // firstByteNs the time the first of them was readable.
 std::string readBytes(int fd, std::size_t want, int timeoutMs, std::int64_t* firstByteNs = nullptr);
@@ -33,5 +38,8 @@ void drain(int fd);
 
 // Resident set size of a process in KiB, from /proc; -1 when it cannot be read.
 long residentKiB(int pid);
+
+// Ends a child: SIGTERM, up to 5 s for it to go, then SIGKILL. The child is reaped.
+void stopChild(pid_t pid);
 
 }  // namespace tavilo::bench
