@@ -1,6 +1,6 @@
-// The programs the benchmark starts: the Linux program on its own X11 window, the Windows program under
-// Wine (woken by a Windows sender over a pipe), and what is measured of a program beyond its latency:
-// start-up, resident memory around many toggles, and its end.
+// The programs the benchmark starts: the Linux program on its own X11 window, the Windows program and the
+// bare Win32 client under Wine (each woken by a Windows sender over a pipe), and what is measured of a
+// program beyond its latency: start-up, resident memory around many toggles, and its end.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -62,15 +62,15 @@ class LinuxProgram {
   std::optional<tools::HostLinkX11> host_;
 };
 
-// How the Windows side is started: shell commands for the program and the sender, and the path COM1 is
-// mapped to (a link that is pointed at the benchmark's pty).
+// How the Windows side is started: shell commands for the program, the bare client and the sender, and
+// the path COM1 is mapped to (a link that is pointed at the pty of whichever starts next).
 struct WineCommands {
-  std::string program, sender, com1;
+  std::string program, bareClient, sender, com1;
 };
 
-// The Windows sender, woken over a pipe with one "FUNCTION STATE" line a request: the same one extra
-// wake-up as the floor's. Its output goes to a file, never a pipe: Wine's background processes would
-// hold a pipe open.
+// The Windows sender, one process a subject, woken over a pipe with one "FUNCTION STATE" line a
+// request: the same one extra wake-up as the floor's. Its output goes to a file, never a pipe: Wine's
+// background processes would hold a pipe open.
 class WineSender {
  public:
   // `arguments` follow the command; without them it sends to the program's main windows.
@@ -100,6 +100,24 @@ class WineProgram {
   Pty radio_;
   Window window_ = 0;
   pid_t pid_ = -1;
+  std::optional<WineSender> sender_;
+};
+
+// The floor of the Windows path, started like the program and sent to by the same Windows sender.
+class BareWin32Client {
+ public:
+  explicit BareWin32Client(const WineCommands& commands);
+  ~BareWin32Client();
+  BareWin32Client(const BareWin32Client&) = delete;
+  BareWin32Client& operator=(const BareWin32Client&) = delete;
+  bool ready() const { return sender_ && sender_->ready(); }
+  Subject subject;
+
+ private:
+  Pty radio_;
+  std::filesystem::path out_;
+  pid_t pid_ = -1;
+  int outFd_ = -1;
   std::optional<WineSender> sender_;
 };
 

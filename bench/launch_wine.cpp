@@ -1,5 +1,5 @@
-// The Windows side under Wine: the program, started with COM1 pointed at its pty, and the Windows sender
-// that wakes it.
+// The Windows side under Wine: the program and the bare client, each started with COM1 pointed at a pty
+// of its own, and the Windows sender that wakes each of them.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -32,7 +32,8 @@ std::string firstLine(const std::filesystem::path& file, int timeoutMs) {
   return said;
 }
 
-// Wine opens COM1 through this link when the process opens the port.
+// Wine opens COM1 through this link when the process opens the port: a process started after the
+// link was pointed at a pty keeps that pty.
 void pointCom1At(const std::string& com1, const Pty& radio) {
   std::error_code ec;
   std::filesystem::remove(com1, ec);
@@ -75,6 +76,8 @@ WineProgram::WineProgram(Display* d, const WineCommands& commands) {
   pointCom1At(commands.com1, radio_);
   const std::int64_t execAt = nowNs();
   pid_ = spawnShell(commands.program, "");
+  // The program opens its port before it shows the window: once the window is there, COM1 is free to
+  // be pointed elsewhere.
   window_ = awaitProgramWindow(d, pid_, execAt, &run.startupMs);
   if (window_ == 0) return;
   sender_.emplace(commands.sender, "");
@@ -89,6 +92,31 @@ WineProgram::WineProgram(Display* d, const WineCommands& commands) {
 WineProgram::~WineProgram() {
   sender_.reset();
   if (pid_ > 0) stopChild(pid_);
+}
+
+BareWin32Client::BareWin32Client(const WineCommands& commands) : out_(outputFile("bare-client")) {
+  pointCom1At(commands.com1, radio_);
+  outFd_ = open(out_.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+  if (outFd_ < 0) return;
+  pid_ = spawnShell(commands.bareClient, "", -1, outFd_);
+  // It opens COM1 before it creates its window and says "window HANDLE".
+  const std::string said = firstLine(out_, 60000);
+  if (said.rfind("window ", 0) != 0) {
+    std::fprintf(stderr, "ptt_latency_x11: the bare Win32 client did not start: %s\n", said.c_str());
+    return;
+  }
+  sender_.emplace(commands.sender, "--window " + said.substr(7));
+  subject.name = "bare Win32 client under Wine";
+  subject.radio = radio_.radio();
+  subject.send = [this](int state) { sender_->send(state); };
+}
+
+BareWin32Client::~BareWin32Client() {
+  sender_.reset();
+  if (pid_ > 0) stopChild(pid_);
+  if (outFd_ >= 0) close(outFd_);
+  std::error_code ec;
+  std::filesystem::remove(out_, ec);
 }
 
 }  // namespace tavilo::bench

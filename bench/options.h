@@ -13,7 +13,7 @@ struct Options {
   int spacingUs = 1000;
   int toggles = 100000;
   int baud = 9600;
-  // The Windows side under Wine: all three commands, or none and no Windows row.
+  // The Windows side under Wine: all four commands, or none and no Windows rows.
   WineCommands wine;
   int wineToggles = 10000;
   bool withWine() const { return !wine.program.empty(); }

@@ -1,8 +1,13 @@
 // The host's half of the Wine benchmark: a Windows process that sends the registered message for each
-// "FUNCTION STATE" line on its standard input, as the real host would: to the program's main windows.
+// "FUNCTION STATE" line on its standard input, as the real host would: to the program's main windows,
+// or with --window HANDLE to that one window (the bare client's, which is not titled like the program).
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "tools/host_link_win.h"
@@ -27,8 +32,15 @@ std::vector<HWND> awaitMainWindows() {
 
 }  // namespace
 
-int main() {
-  tavilo::tools::HostLinkWin link(awaitMainWindows(), kAnswerTimeoutMs);
+int main(int argc, char** argv) {
+  std::optional<HWND> window;
+  if (argc == 3 && std::strcmp(argv[1], "--window") == 0) {
+    window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(std::strtoll(argv[2], nullptr, 0)));
+  } else if (argc != 1) {
+    std::fprintf(stderr, "usage: ptt_sender_win [--window HANDLE]\n");
+    return 2;
+  }
+  tavilo::tools::HostLinkWin link(window ? std::vector<HWND>{*window} : awaitMainWindows(), kAnswerTimeoutMs);
   if (link.reached() == 0) {
     std::fprintf(stdout, "no window\n");
     return 1;
