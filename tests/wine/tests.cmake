@@ -23,6 +23,14 @@ target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::g
 tavilo_warnings(tavilo_win_tests)
 gtest_discover_tests(tavilo_win_tests DISCOVERY_MODE PRE_TEST)
 
+# The host link against real windows: they share the desktop with the end-to-end cases, whose sender
+# would find them, so they take the session's turn.
+add_executable(tavilo_win_host_link_tests ${CMAKE_CURRENT_LIST_DIR}/host_link_win_test.cpp)
+target_link_libraries(tavilo_win_host_link_tests PRIVATE tavilo_host_link_win GTest::gtest GTest::gtest_main)
+tavilo_warnings(tavilo_win_host_link_tests)
+gtest_discover_tests(tavilo_win_host_link_tests DISCOVERY_MODE PRE_TEST
+  PROPERTIES RESOURCE_LOCK tavilo_wine_session)
+
 find_program(TAVILO_PYTHON3 python3 REQUIRED)
 set(tavilo_wine_cases
   serial_line
