@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwindow/layout.h"
 #include "mainwindow/window_win.h"
+#include "tools/host_link_win.h"
 
 namespace {
 
@@ -176,14 +178,12 @@ int box(const char* text, int timeoutMs, bool dismiss) {
   return 0;
 }
 
-// Sends the host message to the main window, visible or not, and reports whether it was served.
+// Sends the host message to the program's main windows, shown or not, as the host does, and reports
+// whether each took it.
 int send(long long function, long long stateValue) {
-  HWND main = mainWindow();
-  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
-  DWORD_PTR answer = 0;
-  const bool served = main != nullptr &&
-                      SendMessageTimeoutA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue),
-                                          SMTO_ABORTIFHUNG, 3000, &answer) != 0;
+  tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(std::nullopt, 3000);
+  link.send(function, stateValue);
+  const bool served = !link.targets().empty() && link.reached() == static_cast<int>(link.targets().size());
   std::printf("served=%d\n", served ? 1 : 0);
   return served ? 0 : 1;
 }
@@ -219,7 +219,7 @@ int toolTip(int timeoutMs) {
 int backlog(long long function, long long stateValue, long count, WPARAM endSession) {
   HWND main = mainWindow();
   if (main == nullptr) return 1;
-  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
+  const UINT message = tavilo::tools::hostMessage();
   long posted = 0;
   while (posted < count &&
          PostMessageA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue))) {
