@@ -98,6 +98,12 @@ void Win32Window::startTimeout(std::chrono::milliseconds delay) {
 void Win32Window::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
 
 void Win32Window::timerElapsed(UINT_PTR id) {
+  if (id == win32::kLampIconTimer) {
+    KillTimer(hwnd_, win32::kLampIconTimer);
+    iconPending_ = false;
+    showLampIcon(lamp_);
+    return;
+  }
   if (id != kTimeoutTimer) return;
   KillTimer(hwnd_, kTimeoutTimer);  // once: the core starts it again when it wants another period
   if (form_ != nullptr) form_->timeoutElapsed();

@@ -235,12 +235,12 @@ void WindowQt::setListIndex(ControlId id, int index) {
 
 void WindowQt::setLampColour(Colour colour) {
   shape1_->setColour(colour);
-  // The icon is a property of some 14 KB on X11: rewritten once the queue of requests is through, with
-  // the colour the lamp has by then, not once for every request of a flood.
+  // The icon is a property of some 14 KB on X11, far dearer than the lamp, and the host's next request
+  // waits meanwhile: it follows the lamp at most every 50 ms, with the colour the lamp has by then.
   iconTransmits_ = colour == kLampRed;
   if (!iconPending_) {
     iconPending_ = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(50, this, [this] {
       iconPending_ = false;
       setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
     });

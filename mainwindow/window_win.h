@@ -18,6 +18,9 @@ inline constexpr char kMainClass[] = "TaviloPttMain";
 inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());
+// The timer after which the window's icons show the lamp's colour by then.
+inline constexpr UINT_PTR kLampIconTimer = 2;
+inline constexpr UINT kLampIconDelayMs = 50;
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
@@ -95,6 +98,7 @@ class Win32Window final : public Window {
   Form* form_ = nullptr;
   int dpi_ = 96;
   Colour lamp_;
+  bool iconPending_ = false;  // kLampIconTimer running
   Box lampBox_;
   bool startMinimized_ = false;
   bool lampPressed_ = false;
