@@ -243,6 +243,7 @@ void WindowQt::setLampColour(Colour colour) {
     QTimer::singleShot(50, this, [this] {
       iconPending_ = false;
       setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
+      flushX11();
     });
   }
   // Draw now: the host may send its next request before the event loop would get round to it.
