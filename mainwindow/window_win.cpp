@@ -152,6 +152,10 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (lParam != 0) {
         if (const auto id = idOfControl(LOWORD(wParam))) command(*id, HIWORD(wParam));
+      } else if (HIWORD(wParam) == 0) {
+        // A choice in the time-out submenu of the system menu: Wine sends WM_COMMAND for the items of
+        // a submenu there, where Windows sends WM_SYSCOMMAND.
+        (void)menuCommand(LOWORD(wParam));
       }
       return 0;
     case WM_PAINT: {
