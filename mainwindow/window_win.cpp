@@ -68,7 +68,11 @@ Win32Window::Win32Window(HINSTANCE instance) : lamp_(kLampGreen), lampBox_(contr
                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   registerClasses(instance, bigIcon_, smallIcon_, &Win32Window::mainProc, &Win32Window::clickTargetProc);
 
-  RECT frame{0, 0, pixels(kClientWidthAtCreation), pixels(kClientHeight)};
+  // Created as start-up leaves it before it is shown, with the panel closed (the button and a margin
+  // either side): the box that start-up may show is centred on the hidden window, and so stands where
+  // the window then appears.
+  const Box& button = controlSpec(ControlId::Command1).box;
+  RECT frame{0, 0, pixels(2 * button.left + button.width), pixels(kClientHeight)};
   AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
   const std::string caption(kCaption);
   CreateWindowExA(kMainExStyle, win32::kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
