@@ -136,6 +136,12 @@ bool Win32Window::preTranslate(MSG& msg) {
 }
 
 LRESULT CALLBACK Win32Window::mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    // Captioned windows have a minimum width above the compact one unless the window allows less.
+    // Asked first of all, before WM_NCCREATE: the window is created at the compact width too.
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = 1;
+    return 0;
+  }
   if (message == WM_NCCREATE) {
     auto* self = static_cast<Win32Window*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
@@ -170,10 +176,6 @@ LRESULT Win32Window::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_GETMINMAXINFO:
-      // Captioned windows have a minimum width above the compact one unless the window allows less.
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = 1;
-      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();
