@@ -475,8 +475,9 @@ def expect_timed_out(s, state, timeline, keyed_at, what):
     rx_at = timeline.wait_for(RX, keyed_at, PERIOD + 5)
     check(rx_at is not None, f"{what}: no RX; within {PERIOD + 5:.1f} s of the last transmit request")
     waited = rx_at - keyed_at
-    # A timer fires no earlier than asked; late by the machine's load, within reason.
-    check(PERIOD - 0.05 <= waited <= PERIOD + 2.5, f"{what}: RX; came {waited:.2f} s after the last TX;")
+    # A timer fires no earlier than asked, and late only by the machine's load: a time-out of twice
+    # the period is wrong, not late.
+    check(PERIOD - 0.05 <= waited <= PERIOD + 0.45, f"{what}: RX; came {waited:.2f} s after the last TX;")
     s.wait_lamp(GREEN, what)
     expect_window_icon(s, state, GREEN, what)
     sent_at = time.time() - (time.monotonic() - rx_at)
