@@ -84,7 +84,7 @@ class Session:
     def probe(self, *args):
         # Now and then Wine starts the probe and it prints nothing at all: say so, and ask once more
         # where asking changes nothing.
-        read_only = args[0] == "state" or (args[0] == "box" and len(args) < 4)
+        read_only = args[0] in ("state", "menus", "tooltip") or (args[0] == "box" and len(args) < 4)
         for attempt in (1, 2) if read_only else (2,):
             code, out = self.wine(os.path.join(self.build, "tavilo-wine-probe.exe"), *args)
             values = {}
