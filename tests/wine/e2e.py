@@ -21,6 +21,7 @@ from wine_session import (  # noqa: E402
 
 
 def case_sender_arguments(s):
+    s.reg_clear()   # a stored port that fails would keep the window hidden behind its box
     send = s.exe("tavilo-ptt-send.exe")
     for args in ([], ["0"], ["0", "1", "2"], ["x", "1"], ["0", "1x"], ["0", "1", "--window"],
                  ["0", "1", "--window", "zz"]):

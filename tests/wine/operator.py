@@ -633,7 +633,19 @@ def case_box_centred_at_run_time(s):
     s.radio.expect(b"", "settings rejected while receiving")
 
 
-CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}
+def leaving_store_empty(case):
+    """The case, then an empty store: a case of another suite that starts the program as the store is
+    must not meet COM2 or refused settings left from here."""
+    def run(s):
+        try:
+            case(s)
+        finally:
+            s.stop_program()
+            s.reg_clear()
+    return run
+
+
+CASES = {name[5:]: leaving_store_empty(fn) for name, fn in globals().items() if name.startswith("case_")}
 
 if __name__ == "__main__":
     sys.exit(main(CASES))
