@@ -75,7 +75,22 @@ set(tavilo_wine_safety_cases
   cut_commands
   modem_lines_stored
 )
-foreach(script IN ITEMS e2e robustness safety)
+# What the operator sees and chooses (operator.py): the icon, the port's notes, the menu, the
+# transmit time-out, where boxes stand; on the same session.
+set(tavilo_wine_operator_cases
+  window_icon
+  port_failure_note
+  port_note_without_box
+  menu_checks
+  menu_choices
+  modem_line_while_keyed
+  menu_about
+  transmit_timeout
+  transmit_timeout_off
+  box_centred_at_startup
+  box_centred_at_run_time
+)
+foreach(script IN ITEMS e2e robustness safety operator)
   set(cases tavilo_wine_cases)
   if(NOT script STREQUAL "e2e")
     set(cases tavilo_wine_${script}_cases)
