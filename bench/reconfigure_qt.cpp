@@ -34,6 +34,13 @@ class QuietWindow final : public tavilo::Window {
   bool setOuterWidth(tavilo::Twips) override { return true; }
   bool setTopmost(bool) override { return true; }
   void messageBox(std::string_view text) override { std::fprintf(stderr, "message box: %.*s\n", int(text.size()), text.data()); }
+  void setMenuChecked(tavilo::MenuItem, bool) override {}
+  void startTimeout(std::chrono::milliseconds) override {}
+  void cancelTimeout() override {}
+  std::string timeOfDay() const override { return "00:00:00"; }
+  void reportProblem(std::string_view line) override {
+    std::fprintf(stderr, "problem: %.*s\n", int(line.size()), line.data());
+  }
 };
 
 class NoHook final : public tavilo::MessageHook {
@@ -49,7 +56,7 @@ int main(int argc, char** argv) {
   tb::Pty radio;
   const auto config = std::filesystem::temp_directory_path() / ("tavilo-reconf-" + std::to_string(getpid()));
   std::filesystem::create_directories(config);
-  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.slavePath << "\n";
+  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.linePath() << "\n";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   QCoreApplication app(argc, argv);
 
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
   form.load();
   form.panelButtonClicked();
   if (comport.portOpen() != true) {
-    std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.slavePath.c_str());
+    std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.linePath().c_str());
     return 1;
   }
 

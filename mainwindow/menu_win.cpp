@@ -98,6 +98,12 @@ void WindowWin::startTimeout(std::chrono::milliseconds delay) {
 void WindowWin::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
 
 void WindowWin::timerElapsed(UINT_PTR id) {
+  if (id == win32::kLampIconTimer) {
+    KillTimer(hwnd_, win32::kLampIconTimer);
+    iconPending_ = false;
+    showLampIcon(lamp_);
+    return;
+  }
   if (id != kTimeoutTimer) return;
   KillTimer(hwnd_, kTimeoutTimer);  // once: the core starts it again when it wants another period
   if (events_ != nullptr) events_->timeoutElapsed();

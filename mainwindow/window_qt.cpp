@@ -235,7 +235,17 @@ void WindowQt::setListIndex(ControlId id, int index) {
 
 void WindowQt::setLampColour(Colour colour) {
   shape1_->setColour(colour);
-  setWindowIcon(colour == kLampRed ? transmitIcon_ : receiveIcon_);
+  // The icon is a property of some 14 KB on X11, far dearer than the lamp, and the host's next request
+  // waits meanwhile: it follows the lamp at most every 50 ms, with the colour the lamp has by then.
+  iconTransmits_ = colour == kLampRed;
+  if (!iconPending_) {
+    iconPending_ = true;
+    QTimer::singleShot(50, this, [this] {
+      iconPending_ = false;
+      setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
+      flushX11();
+    });
+  }
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }

@@ -68,6 +68,8 @@ class WindowQt final : public QWidget, public Window {
   QTimer* timeout_ = nullptr;
   QIcon receiveIcon_;
   QIcon transmitIcon_;
+  bool iconTransmits_ = false;
+  bool iconPending_ = false;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;
   std::array<QWidget*, kControlCount> widgets_{};

@@ -64,7 +64,11 @@ WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen) {
                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
   registerClasses(instance, bigIcon_, smallIcon_, &WindowWin::mainProc, &WindowWin::clickTargetProc);
 
-  RECT frame{0, 0, pixels(kClientWidthAtCreation), pixels(kClientHeight)};
+  // Created as start-up leaves it before it is shown, with the panel closed (the button and a margin
+  // either side): the box that start-up may show is centred on the hidden window, and so stands where
+  // the window then appears.
+  const Box& button = controlLayout(ControlId::Command1).box;
+  RECT frame{0, 0, pixels(2 * button.left + button.width), pixels(kClientHeight)};
   AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
   const std::string caption(kCaption);
   CreateWindowExA(kMainExStyle, win32::kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
@@ -90,6 +94,12 @@ bool WindowWin::buttonHeld() {
 }
 
 LRESULT CALLBACK WindowWin::mainProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_GETMINMAXINFO) {
+    // Captioned windows have a minimum width above the compact one unless the window allows less.
+    // Asked first of all, before WM_NCCREATE: the window is created at the compact width too.
+    reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = 1;
+    return 0;
+  }
   if (message == WM_NCCREATE) {
     auto* self = static_cast<WindowWin*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     self->hwnd_ = hwnd;
@@ -110,6 +120,10 @@ LRESULT WindowWin::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       if (lParam != 0) {
         if (const auto id = idOfControl(LOWORD(wParam))) command(*id, HIWORD(wParam));
+      } else if (HIWORD(wParam) == 0) {
+        // A choice in the time-out submenu of the system menu: Wine sends WM_COMMAND for the items of
+        // a submenu there, where Windows sends WM_SYSCOMMAND.
+        (void)menuCommand(LOWORD(wParam));
       }
       return 0;
     case WM_PAINT: {
@@ -120,10 +134,6 @@ LRESULT WindowWin::handle(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return 0;
     }
-    case WM_GETMINMAXINFO:
-      // Captioned windows have a minimum width above the compact one unless the window allows less.
-      reinterpret_cast<MINMAXINFO*>(lParam)->ptMinTrackSize.x = 1;
-      return 0;
     case WM_ACTIVATE:
       if (LOWORD(wParam) == WA_INACTIVE) {
         HWND focus = GetFocus();

@@ -18,6 +18,9 @@ inline constexpr char kMainClass[] = "TaviloPttMain";
 inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());
+// The timer after which the window's icons show the lamp's colour by then.
+inline constexpr UINT_PTR kLampIconTimer = 2;
+inline constexpr UINT kLampIconDelayMs = 50;
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
@@ -106,6 +109,7 @@ class WindowWin final : public Window {
   Colour lamp_;
   // The lamp is painted by the window itself, where the layout puts it; the core never moves it.
   const Box lampBox_ = controlLayout(ControlId::Shape1).box;
+  bool iconPending_ = false;  // kLampIconTimer running
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;

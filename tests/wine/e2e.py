@@ -38,6 +38,7 @@ def sender_output(s, *args):
 
 
 def case_sender_arguments(s):
+    s.reg_clear()   # a stored port that fails would keep the window hidden behind its box
     code, usage, err = sender_output(s, "--help")
     expect_equal((code, err), (0, ""), "--help: exit code and error output")
     check(usage.startswith("usage: tavilo-ptt-send"), f"--help prints the usage, not {usage!r}")
