@@ -3,7 +3,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,20 +38,18 @@ Summary summarize(std::vector<std::int64_t> samples) {
 }
 
 Pty::Pty() {
-  int slave = -1;
-  char name[256] = {};
-  if (openpty(&master, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
-  termios raw{};
-  tcgetattr(master, &raw);
-  cfmakeraw(&raw);
-  tcsetattr(master, TCSANOW, &raw);
-  slavePath = name;
-  // The program opens the slave by its path; keeping our copy open would let the line outlive it.
-  close(slave);
+  if (!opened()) throw std::runtime_error("no pseudo-terminal");
+  releaseLine();
 }
 
-Pty::~Pty() {
-  if (master >= 0) close(master);
+int openLine(const std::string& path) {
+  const int line = open(path.c_str(), O_RDWR | O_NOCTTY);
+  termios raw{};
+  if (line >= 0 && tcgetattr(line, &raw) == 0) {
+    cfmakeraw(&raw);
+    tcsetattr(line, TCSANOW, &raw);
+  }
+  return line;
 }
 
 std::string readBytes(int fd, std::size_t want, int timeoutMs, std::int64_t* firstByteNs) {
@@ -87,6 +86,16 @@ long residentKiB(int pid) {
   while (std::getline(status, line))
     if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
   return -1;
+}
+
+void stopChild(pid_t pid) {
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
+    usleep(10000);
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
 }
 
 }  // namespace tavilo::bench

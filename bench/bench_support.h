@@ -1,10 +1,14 @@
-// Small helpers for the benchmarks: a monotonic clock, percentiles, a pseudo-terminal pair.
+// Small helpers for the benchmarks: a monotonic clock, percentiles, the radio's pseudo-terminal.
 #pragma once
+
+#include <sys/types.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/pty_pair.h"
 
 namespace tavilo::bench {
 
@@ -16,15 +20,15 @@ struct Summary {
 };
 Summary summarize(std::vector<std::int64_t> samplesNs);
 
-// A raw pseudo-terminal: the master is the radio's end, the slave path is what the program opens.
-struct Pty {
-  int master = -1;
-  std::string slavePath;
+// The radio's end of a raw pseudo-terminal; the program opens the line by its path. Our copy of the line
+// is closed, so that the line does not outlive the program. Throws when the system has no pty to give.
+class Pty : public tools::PtyPair {
+ public:
   Pty();
-  ~Pty();
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
 };
+
+// Opens the line at `path` for a process that stands in for the program; -1 when it cannot.
+int openLine(const std::string& path);
 
 // Waits until `want` bytes arrived on fd or the timeout passed; returns the bytes, and through
 // firstByteNs the time the first of them was readable.
@@ -34,5 +38,8 @@ void drain(int fd);
 
 // Resident set size of a process in KiB, from /proc; -1 when it cannot be read.
 long residentKiB(int pid);
+
+// Ends a child: SIGTERM, up to 5 s for it to go, then SIGKILL. The child is reaped.
+void stopChild(pid_t pid);
 
 }  // namespace tavilo::bench

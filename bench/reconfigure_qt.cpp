@@ -32,9 +32,15 @@ class QuietWindow final : public tavilo::Window {
   std::optional<tavilo::Twips> outerWidth() const override { return 4005; }
   std::optional<tavilo::Twips> clientWidth() const override { return 4005; }
   bool setOuterWidth(tavilo::Twips) override { return true; }
-  bool setMinimized() override { return true; }
-  bool setWindowPos(std::intptr_t, int, int, int, int, unsigned) override { return true; }
+  bool setTopmost(bool) override { return true; }
   void messageBox(std::string_view text) override { std::fprintf(stderr, "message box: %.*s\n", int(text.size()), text.data()); }
+  void setMenuChecked(tavilo::MenuItem, bool) override {}
+  void startTimeout(std::chrono::milliseconds) override {}
+  void cancelTimeout() override {}
+  std::string timeOfDay() const override { return "00:00:00"; }
+  void reportProblem(std::string_view line) override {
+    std::fprintf(stderr, "problem: %.*s\n", int(line.size()), line.data());
+  }
 };
 
 class NoHook final : public tavilo::MessageHook {
@@ -50,7 +56,7 @@ int main(int argc, char** argv) {
   tb::Pty radio;
   const auto config = std::filesystem::temp_directory_path() / ("tavilo-reconf-" + std::to_string(getpid()));
   std::filesystem::create_directories(config);
-  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.slavePath << "\n";
+  std::ofstream(config / "VELM.ini") << "[Ports]\nCOM1=" << radio.linePath() << "\n";
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   QCoreApplication app(argc, argv);
 
@@ -61,9 +67,9 @@ int main(int argc, char** argv) {
   NoHook hook;
   tavilo::Form form(comport, store, window, hook);
   form.load();
-  form.command1Clicked();
+  form.panelButtonClicked();
   if (comport.portOpen() != true) {
-    std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.slavePath.c_str());
+    std::fprintf(stderr, "reconfigure_qt: the port did not open on %s\n", radio.linePath().c_str());
     return 1;
   }
 
@@ -72,7 +78,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < count; ++i) {
     const char* text = i % 2 == 0 ? "9600,n,8," : "9600,n,8,1";
     const std::int64_t t0 = tb::nowNs();
-    form.textEdited(text);
+    form.settingsTyped(text);
     samples.push_back(tb::nowNs() - t0);
   }
   const bool open = comport.portOpen() == true;

@@ -27,13 +27,24 @@ qt_add_resources(tavilo-ptt icons PREFIX /icons BASE resources/icons FILES
 target_link_libraries(tavilo-ptt PRIVATE tavilo_qt)
 tavilo_warnings(tavilo-ptt)
 
+# The host's side of the link, one for the sender and the benchmark alike.
+add_library(tavilo_host_link_x11 STATIC tools/host_link_x11.cpp)
+target_link_libraries(tavilo_host_link_x11 PUBLIC tavilo_core X11::X11)
+tavilo_warnings(tavilo_host_link_x11)
+
+# The radio's pseudo-terminal, for the simulated radio, the benchmark and the in-process tests.
+add_library(tavilo_pty_pair STATIC tools/pty_pair.cpp)
+target_include_directories(tavilo_pty_pair PUBLIC ${PROJECT_SOURCE_DIR})
+tavilo_warnings(tavilo_pty_pair)
+
 # The host's part, for tests, benchmarks and users' scripts.
 add_executable(tavilo-ptt-send tools/send_x11.cpp)
-target_link_libraries(tavilo-ptt-send PRIVATE tavilo_core X11::X11)
+target_link_libraries(tavilo-ptt-send PRIVATE tavilo_host_link_x11)
 tavilo_tool(tavilo-ptt-send)
 
 # A radio on a pseudo-terminal, for trying the program without hardware.
 add_executable(tavilo-radio-sim tools/radio_sim.cpp)
+target_link_libraries(tavilo-radio-sim PRIVATE tavilo_pty_pair)
 tavilo_tool(tavilo-radio-sim)
 
 include(GNUInstallDirs)

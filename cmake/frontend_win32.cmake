@@ -23,9 +23,13 @@ add_executable(tavilo-ptt WIN32
   mainwindow/main_win.cpp
   mainwindow/window_win.cpp
   mainwindow/controls_win.cpp
+  mainwindow/keyboard_win.cpp
   mainwindow/lamp_win.cpp
   mainwindow/menu_win.cpp
-  ptt/wndprocs_win.cpp
+  mainwindow/message_box_win.cpp
+  mainwindow/placement_win.cpp
+  mainwindow/port_list_win.cpp
+  ptt/message_hook_win.cpp
   serial/serial_device_win.cpp
   settings/settings_store_win.cpp
   ${tavilo_ptt_rc}
@@ -40,10 +44,15 @@ if(MSVC)
   target_link_options(tavilo-ptt PRIVATE /MANIFEST:NO)
 endif()
 
+# The host's side of the link, for the sender, the benchmark's sender and the Wine tests' probe.
+add_library(tavilo_host_link_win STATIC tools/host_link_win.cpp)
+target_compile_definitions(tavilo_host_link_win PUBLIC ${tavilo_win32_definitions})
+target_link_libraries(tavilo_host_link_win PUBLIC tavilo_core user32)
+tavilo_warnings(tavilo_host_link_win)
+
 tavilo_win32_resource(tavilo_send_rc tavilo-ptt-send tavilo-ptt-send.exe "TAVILO Kenwood PTT host message sender")
 add_executable(tavilo-ptt-send tools/send_win.cpp ${tavilo_send_rc})
-target_compile_definitions(tavilo-ptt-send PRIVATE ${tavilo_win32_definitions})
-target_link_libraries(tavilo-ptt-send PRIVATE user32)
+target_link_libraries(tavilo-ptt-send PRIVATE tavilo_host_link_win)
 tavilo_tool(tavilo-ptt-send)
 if(MSVC)
   target_link_options(tavilo-ptt-send PRIVATE /MANIFEST:NO)

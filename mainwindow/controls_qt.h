@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "mainwindow/window.h"
+#include "common/colour.h"
 
 namespace tavilo {
 

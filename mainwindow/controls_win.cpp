@@ -8,7 +8,7 @@
 
 namespace tavilo {
 
-void Win32Window::createControls(HINSTANCE instance) {
+void WindowWin::createControls(HINSTANCE instance) {
   font_ = chooseFont();
 
   // The tooltip window has no owner: under Wine, a window that owns a topmost popup does not become
@@ -21,7 +21,7 @@ void Win32Window::createControls(HINSTANCE instance) {
 
   // The dialog manager walks the children in creation order, so they are created in tab order.
   for (const ControlId id : kTabOrder) {
-    const ControlSpec& layout = controlSpec(id);
+    const ControlLayout& layout = controlLayout(id);
     const std::string text(layout.text);
     DWORD style = WS_CHILD | WS_VISIBLE | (layout.enabledAtCreation ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
@@ -75,7 +75,7 @@ void Win32Window::createControls(HINSTANCE instance) {
   }
 }
 
-HFONT Win32Window::chooseFont() const {
+HFONT WindowWin::chooseFont() const {
   // The dialog font at 8 points, or smaller where a check box's text would not fit its box in it:
   // the boxes are fixed in twips, the fonts' widths differ between systems.
   LOGFONTA lf{};
@@ -94,7 +94,7 @@ HFONT Win32Window::chooseFont() const {
     if (dc == nullptr || font == nullptr) break;
     HGDIOBJ old = SelectObject(dc, font);
     bool fits = true;
-    for (const ControlSpec& layout : kControls) {
+    for (const ControlLayout& layout : kControls) {
       if (layout.kind != ControlKind::checkBox) continue;
       const std::string text(layout.text);
       RECT r{0, 0, 0, 0};
@@ -108,7 +108,7 @@ HFONT Win32Window::chooseFont() const {
   return font;
 }
 
-void Win32Window::addToolTip(ControlId id, std::string_view text) {
+void WindowWin::addToolTip(ControlId id, std::string_view text) {
   if (toolTip_ == nullptr || control(id) == nullptr) return;
   std::string terminated(text);
   TOOLINFOA info{};
@@ -120,7 +120,7 @@ void Win32Window::addToolTip(ControlId id, std::string_view text) {
   SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&info));
 }
 
-void Win32Window::setToolTip(ControlId id, std::string_view text) {
+void WindowWin::setToolTip(ControlId id, std::string_view text) {
   if (toolTip_ == nullptr || control(id) == nullptr) return;
   std::string terminated(text);
   TOOLINFOA info{};

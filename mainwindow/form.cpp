@@ -2,6 +2,8 @@
 // the program runs the control's change handler exactly when the value really changes.
 #include "mainwindow/form.h"
 
+#include <utility>
+
 #include "ptt/host_message.h"
 #include "ptt/lamp.h"
 
@@ -14,7 +16,7 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
     : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen) {
-  for (const ControlSpec& layout : kControls) {
+  for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
     c.enabled = layout.enabledAtCreation;
@@ -22,8 +24,11 @@ Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& 
   }
 }
 
-void Form::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
-  if (const auto request = hostRequest(msgId_, message, wParam, lParam)) ptt(request->function, request->state);
+bool Form::windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) {
+  const auto request = hostRequest(msgId_, message, wParam, lParam);
+  if (!request) return false;
+  ptt(request->function, request->state);
+  return true;
 }
 
 bool Form::settleFocus() {
@@ -45,7 +50,7 @@ bool Form::setText1(std::string_view text) {
   return true;
 }
 
-void Form::textEdited(std::string_view text) {
+void Form::settingsTyped(std::string_view text) {
   if (!settleFocus()) return;
   // The field already shows what the user typed; writing it back would move the cursor.
   ControlState& field = state(ControlId::Text1);
@@ -84,12 +89,12 @@ bool Form::setCheckValue(ControlId id, int value) {
   if (box.value == value) return true;
   box.value = static_cast<std::int16_t>(value);
   window_.setCheckValue(id, box.value);
-  if (id == ControlId::Check1) check1Changed();
-  if (id == ControlId::Check2) check2Changed();
+  if (id == ControlId::Check1) runMinimizedChanged();
+  if (id == ControlId::Check2) alwaysOnTopChanged();
   return true;
 }
 
-void Form::checkClicked(ControlId id) {
+void Form::checkBoxClicked(ControlId id) {
   if (!settleFocus()) return;
   if (id != ControlId::Check1 && id != ControlId::Check2) return;
   // A click checks an unchecked or greyed box and clears a checked one.
@@ -113,10 +118,12 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
   if (at == kTabOrder.size()) return std::nullopt;
   for (std::size_t step = 1; step < kTabOrder.size(); ++step) {
     const ControlId next = kTabOrder[(at + step) % kTabOrder.size()];
-    if (takesFocus(controlSpec(next).kind) && control(next).enabled) return next;
+    if (takesFocus(controlLayout(next).kind) && control(next).enabled) return next;
   }
   return std::nullopt;
 }
+
+bool Form::takeStartMinimized() { return std::exchange(startMinimized_, false); }
 
 void Form::closing() {
   // The program ends once, however many ways its end is announced (a close, the session ending,

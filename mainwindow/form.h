@@ -1,5 +1,7 @@
-// The main window's behaviour: every handler, the start-up sequence and the one public operation `ptt`.
-// Front ends forward the user's gestures and the host's messages here and draw what the core sets.
+// The main window's behaviour: every handler, the start-up sequence and the one public operation `ptt`,
+// defined by concern in form.cpp, ptt.cpp, port_procedures.cpp, window_options.cpp, menu_choices.cpp
+// and startup.cpp. Front ends forward the user's gestures and the host's messages here (as
+// WindowEvents) and draw what the core sets.
 #pragma once
 
 #include <array>
@@ -10,10 +12,12 @@
 
 #include "mainwindow/layout.h"
 #include "mainwindow/window.h"
+#include "mainwindow/window_events.h"
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
+#include "settings/stand_in.h"
 
 namespace tavilo {
 
@@ -25,7 +29,7 @@ struct ControlState {
   Box box;
 };
 
-class Form {
+class Form final : public WindowEvents {
  public:
   Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook);
   Form(const Form&) = delete;
@@ -37,40 +41,27 @@ class Form {
   // Writes the command for a request, then sets the lamp. Function 0: state 1 transmit, 0 receive.
   // Once the end is announced, nothing more is served.
   void ptt(const std::int32_t& function, const std::int32_t& state);
-  // Called by the platform hook for every message the main window receives, before passing it on.
-  void windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam);
 
-  // The user's gestures, as the front end sees them. Each first runs what leaving the settings field
-  // does, if the field was left and that has not run yet.
-  void lampClicked();
-  void portChosen(int listIndex);
-  void textEdited(std::string_view text);
-  void command1Clicked();
-  void checkClicked(ControlId id);  // Check1 or Check2: the core decides the new value
-  // The settings field lost the keyboard focus, to another control of the window. What leaving it does
-  // (and the box it may show) waits until the focus change is complete: a box shown in the middle of
-  // it would swallow the click that moved the focus. Safe to call from inside a setter of the window.
-  void textFocusLost();
-  // The change of focus, and the click or key that made it, is over: leaving the field takes effect
-  // now, unless a gesture already made it.
-  void focusChangeComplete();
-  // A choice in the window's menu (the time-out, a modem line, About).
-  void menuChosen(MenuItem item);
-  // The timer started for the transmit time-out ran out.
-  void timeoutElapsed();
-  // The program ends: the window closes, the session ends, a signal or the display going away. Only
-  // the first call counts. A keyed transmitter is sent back to receive, and that is the last command:
-  // no request or gesture is served afterwards.
-  void closing();
+  // What the front ends and the message hook forward (see WindowEvents and MessageReceiver).
+  bool windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) override;
+  void lampClicked() override;
+  void portChosen(int listIndex) override;
+  void settingsTyped(std::string_view text) override;
+  void panelButtonClicked() override;
+  void checkBoxClicked(ControlId id) override;
+  void textFocusLost() override;
+  void focusChangeComplete() override;
+  void menuChosen(MenuItem item) override;
+  void timeoutElapsed() override;
+  void closing() override;
+  bool takeStartMinimized() override;
+  std::optional<ControlId> focusTargetOfLabel(ControlId label) const override;
+
   bool ended() const { return ended_; }
-
   const ControlState& control(ControlId id) const { return controls_[index(id)]; }
   Colour lampColour() const { return lamp_; }
   std::uint32_t msgId() const { return msgId_; }
   Twips frameWidth() const { return frameWidth_; }
-  // Where a label's access key sends the focus: the next control after it in the tab order that can
-  // take the focus now.
-  std::optional<ControlId> focusTargetOfLabel(ControlId label) const;
 
  private:
   static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
@@ -91,16 +82,20 @@ class Form {
   // good: afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
 
-  // Saves a value of the store, except the one start-up is applying in place of a value it could
-  // not read: that one stays as it is, for a later start that may read it.
+  // Saves a value of the store, except one whose default start-up applies in its place (StandIn).
   bool saveSetting(const SettingKey& key, std::string_view value);
   // Reads a value of the store; empty when it cannot be read, or is longer than any value can be.
   std::optional<std::string> readSetting(const SettingKey& key, std::string_view fallback);
 
-  // Port configuration.
-  void portSelectionChanged();  // A
-  void settingsTextChanged();   // B
-  void settingsFieldLeft();     // C
+  // The port procedures. A new selection in the port list closes the port (releasing a keyed
+  // transmitter), sets, stores and opens the chosen one, and says "Com port error" when a step failed.
+  void portSelectionChanged();
+  // A new text in the settings field: the same for the line settings, silently, since the text may be
+  // half typed.
+  void settingsTextChanged();
+  // Leaving the settings field: the port closes, the stored settings are applied again and the port
+  // opens; "Invalid comport settings" says when closing or applying failed.
+  void settingsFieldLeft();
   // Opens the port with the modem lines the store asks for: low unless "1". Its failure, and why,
   // shows on the lamp's tooltip until the port opens again.
   bool openPort();
@@ -113,9 +108,9 @@ class Form {
   void restartTimeout();
 
   // Window options.
-  void check1Changed();
-  void check2Changed();
-  bool setTopmost();
+  void runMinimizedChanged();
+  void alwaysOnTopChanged();
+  bool applyTopmost();
   Twips compactWidth() const;
   Twips expandedWidth() const;
 
@@ -133,8 +128,9 @@ class Form {
   std::string timeoutNote_;
   int timeoutMinutes_ = 0;  // 0: off
   bool ended_ = false;
+  bool startMinimized_ = false;  // until the front end has shown the window
   bool fieldLeftPending_ = false;
-  const SettingKey* standIn_ = nullptr;  // during start-up: the key whose default stands in for its value
+  StandIn standIn_;
 };
 
 }  // namespace tavilo

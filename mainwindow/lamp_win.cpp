@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "mainwindow/form.h"
+#include "mainwindow/window_events.h"
 
 namespace tavilo {
 
-LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  Win32Window* self = of(GetParent(hwnd));
+LRESULT CALLBACK WindowWin::clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  WindowWin* self = of(GetParent(hwnd));
   switch (message) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: ValidateRect(hwnd, nullptr); return 0;
@@ -34,7 +34,7 @@ LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wP
       RECT r;
       GetClientRect(hwnd, &r);
       const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-      if (pressed && PtInRect(&r, p) && self->form_ != nullptr) self->form_->lampClicked();
+      if (pressed && PtInRect(&r, p) && self->events_ != nullptr) self->events_->lampClicked();
       return 0;
     }
     default: break;
@@ -42,7 +42,7 @@ LRESULT CALLBACK Win32Window::clickTargetProc(HWND hwnd, UINT message, WPARAM wP
   return DefWindowProcA(hwnd, message, wParam, lParam);
 }
 
-RECT Win32Window::lampRect() const {
+RECT WindowWin::lampRect() const {
   // The largest circle that fits the box, centred in it.
   const int left = pixels(lampBox_.left);
   const int top = pixels(lampBox_.top);
@@ -54,7 +54,7 @@ RECT Win32Window::lampRect() const {
   return RECT{x, y, x + d, y + d};
 }
 
-void Win32Window::paintLamp(HDC dc) const {
+void WindowWin::paintLamp(HDC dc) const {
   const RECT r = lampRect();
   HBRUSH fill = CreateSolidBrush(lamp_);
   HGDIOBJ oldBrush = SelectObject(dc, fill);
@@ -65,9 +65,14 @@ void Win32Window::paintLamp(HDC dc) const {
   DeleteObject(fill);
 }
 
-void Win32Window::setLampColour(Colour colour) {
+void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
-  showLampIcon(colour);
+  // The icons cost the window system far more than the lamp (under Wine, a property of the X11 window,
+  // some milliseconds), and the host waits meanwhile: they follow the lamp at most every 50 ms.
+  if (!iconPending_) {
+    iconPending_ = true;
+    SetTimer(hwnd_, win32::kLampIconTimer, win32::kLampIconDelayMs, nullptr);
+  }
   const RECT r = lampRect();
   InvalidateRect(hwnd_, &r, TRUE);
 }

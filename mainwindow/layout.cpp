@@ -23,7 +23,7 @@ Twips twipsFromPixels(int pixels, int dpi) {
   return static_cast<Twips>(static_cast<double>(pixels) * kTwipsPerInch / dpi);
 }
 
-const ControlSpec& controlSpec(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
+const ControlLayout& controlLayout(ControlId id) { return kControls[static_cast<std::size_t>(id)]; }
 
 bool takesFocus(ControlKind kind) {
   switch (kind) {

@@ -31,7 +31,7 @@ struct Box {
   friend bool operator==(const Box&, const Box&) = default;
 };
 
-struct ControlSpec {
+struct ControlLayout {
   ControlId id;
   std::string_view name;
   ControlKind kind;
@@ -54,7 +54,7 @@ inline constexpr std::string_view kText1AtCreation = "Text1";
 inline constexpr std::string_view kLampToolTip = "Turns red on TX; Click to toggle TX state";
 
 // In the order in which the window holds them (also the drawing order: later ones lie below).
-inline constexpr std::array<ControlSpec, kControlCount> kControls = {{
+inline constexpr std::array<ControlLayout, kControlCount> kControls = {{
     {ControlId::Check2, "Check2", ControlKind::checkBox, "&Top", {3120, 1200, 615, 255}, true,
      "Always on top of other windows"},
     {ControlId::Command1, "Command1", ControlKind::pushButton, kMoreText, {105, 1080, 975, 375}, true,
@@ -76,7 +76,7 @@ inline constexpr std::array<ControlId, 8> kTabOrder = {ControlId::Combo1, Contro
                                                        ControlId::Label2, ControlId::Check1,  ControlId::Command1,
                                                        ControlId::Check2, ControlId::Label3};
 
-const ControlSpec& controlSpec(ControlId id);
+const ControlLayout& controlLayout(ControlId id);
 // Whether a control of this kind takes the keyboard focus when it is enabled.
 bool takesFocus(ControlKind kind);
 // The access key of a text ("Com &Port:" -> 'p', lower case), or empty when it has none; "&&" is a plain '&'.

@@ -42,7 +42,7 @@ void endNow(QWidget& window) {
   QCoreApplication::quit();
 }
 
-void endOnSignals(QWidget& window, tavilo::MessageHookX11& hook) {
+void endOnSignals(QWidget& window, tavilo::MessageHookX11& hook, const tavilo::Form& form) {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &window);
   QObject::connect(notifier, &QSocketNotifier::activated, &window, [&window] {
@@ -51,8 +51,11 @@ void endOnSignals(QWidget& window, tavilo::MessageHookX11& hook) {
     endNow(window);
   });
   // Qt hands the notifier over only after the X events already read: with thousands of host requests
-  // queued, the end would come after all of them. The hook looks at the flag before each one.
-  hook.endWhen(g_endRequested, [&window] { endNow(window); });
+  // queued, the end would come after all of them. The hook looks at the flag before each one, and
+  // ends the program once.
+  hook.endWhen(g_endRequested, [&window, &form] {
+    if (!form.ended()) endNow(window);
+  });
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -104,7 +107,7 @@ int main(int argc, char** argv) {
   hook.attach(form);
   const EndOnExit endOnExit(form);
 
-  endOnSignals(window, hook);
+  endOnSignals(window, hook, form);
   form.load();
   if (g_quitRequested) return 0;
   window.show();

@@ -6,7 +6,7 @@
 
 #include "mainwindow/form.h"
 #include "mainwindow/window_win.h"
-#include "ptt/wndprocs_win.h"
+#include "ptt/message_hook_win.h"
 #include "serial/serial_control.h"
 #include "serial/serial_device_win.h"
 #include "settings/settings_store_win.h"
@@ -17,15 +17,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
   InitCommonControlsEx(&controls);
 
-  tavilo::Win32Window window(instance);
+  tavilo::WindowWin window(instance);
   if (!window.created()) return 1;
-  tavilo::Win32SerialDevice device;
+  tavilo::SerialDeviceWin device;
   tavilo::SerialControl comport(device);
-  tavilo::RegistrySettingsStore store;
-  tavilo::WndProcsHook hook(window.handle());
+  tavilo::SettingsStoreWin store;
+  tavilo::MessageHookWin hook(window.handle());
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
-  tavilo::WndProcs::SetForm(&form);
+  hook.attach(form);
 
   form.load();
   window.show();
@@ -47,6 +47,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       DispatchMessageA(&msg);
     }
   }
-  tavilo::WndProcs::SetForm(nullptr);
   return result;
 }

@@ -15,7 +15,7 @@ enum class MenuItem : std::uint8_t {
 };
 inline constexpr std::size_t kMenuItemCount = 9;
 
-struct MenuSpec {
+struct MenuEntry {
   MenuItem id;
   std::string_view text;
   int timeoutMinutes;  // the time-out items; -1 for the others
@@ -24,7 +24,7 @@ struct MenuSpec {
 inline constexpr std::string_view kTimeoutMenuText = "Transmit time-out";
 
 // In menu order: the time-out items form the submenu "Transmit time-out", checked one of them.
-inline constexpr std::array<MenuSpec, kMenuItemCount> kMenu = {{
+inline constexpr std::array<MenuEntry, kMenuItemCount> kMenu = {{
     {MenuItem::timeoutOff, "Off", 0},
     {MenuItem::timeout1, "1 minute", 1},
     {MenuItem::timeout2, "2 minutes", 2},
@@ -36,15 +36,15 @@ inline constexpr std::array<MenuSpec, kMenuItemCount> kMenu = {{
     {MenuItem::about, "About", -1},
 }};
 
-constexpr const MenuSpec& menuSpec(MenuItem id) { return kMenu[static_cast<std::size_t>(id)]; }
-constexpr bool isTimeoutItem(MenuItem id) { return menuSpec(id).timeoutMinutes >= 0; }
+constexpr const MenuEntry& menuEntry(MenuItem id) { return kMenu[static_cast<std::size_t>(id)]; }
+constexpr bool isTimeoutItem(MenuItem id) { return menuEntry(id).timeoutMinutes >= 0; }
 
 static_assert([] {
   for (std::size_t i = 0; i < kMenu.size(); ++i) {
     if (static_cast<std::size_t>(kMenu[i].id) != i) return false;
   }
   std::size_t offered = 0;
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (item.timeoutMinutes <= 0) continue;
     if (kOfferedTimeoutMinutes[offered++] != item.timeoutMinutes) return false;
   }

@@ -1,10 +1,10 @@
 // The window's menu: the transmit time-out, the modem lines and About.
 #include <string>
 
+#include "common/failure_flag.h"
 #include "mainwindow/form.h"
 #include "mainwindow/version.h"
 #include "ptt/lamp.h"
-#include "serial/failure_flag.h"
 #include "serial/port_messages.h"
 #include "settings/keys.h"
 #include "settings/stored_values.h"
@@ -13,11 +13,11 @@ namespace tavilo {
 
 void Form::menuChosen(MenuItem item) {
   if (!settleFocus()) return;
-  const MenuSpec& spec = menuSpec(item);
+  const MenuEntry& entry = menuEntry(item);
   if (isTimeoutItem(item)) {
     // In force at once, whether or not the store takes it.
-    (void)saveSetting(kTxTimeoutKey, std::to_string(spec.timeoutMinutes));
-    timeoutMinutes_ = spec.timeoutMinutes;
+    (void)saveSetting(kTxTimeoutKey, std::to_string(entry.timeoutMinutes));
+    timeoutMinutes_ = entry.timeoutMinutes;
     if (lamp_ == kLampRed && timeoutMinutes_ > 0) {
       restartTimeout();
     } else {
@@ -49,7 +49,7 @@ void Form::toggleModemLine(const SettingKey& key) {
 }
 
 void Form::showMenuChecks() {
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (isTimeoutItem(item.id)) window_.setMenuChecked(item.id, item.timeoutMinutes == timeoutMinutes_);
   }
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mainwindow/form.h"
+#include "mainwindow/window_events.h"
 #include "ptt/lamp.h"
 
 namespace tavilo {
@@ -19,7 +19,7 @@ constexpr UINT_PTR kTimeoutTimer = 1;
 UINT commandOf(MenuItem id) { return kFirstMenuCommand + 16 * static_cast<UINT>(id); }
 
 std::optional<MenuItem> itemOfCommand(UINT command) {
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (commandOf(item.id) == command) return item.id;
   }
   return std::nullopt;
@@ -37,9 +37,9 @@ DWORD minuteLengthMs() {
 
 }  // namespace
 
-void Win32Window::appendMenu(HMENU into) const {
+void WindowWin::appendMenu(HMENU into) const {
   HMENU timeouts = CreatePopupMenu();
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     const std::string text(item.text);
     const UINT checked = menuChecks_[static_cast<std::size_t>(item.id)] ? MF_CHECKED : MF_UNCHECKED;
     if (isTimeoutItem(item.id)) {
@@ -56,21 +56,21 @@ void Win32Window::appendMenu(HMENU into) const {
   }
 }
 
-void Win32Window::installSystemMenu() {
+void WindowWin::installSystemMenu() {
   systemMenu_ = GetSystemMenu(hwnd_, FALSE);
   if (systemMenu_ == nullptr) return;
   AppendMenuA(systemMenu_, MF_SEPARATOR, 0, nullptr);
   appendMenu(systemMenu_);
 }
 
-bool Win32Window::menuCommand(UINT command) {
+bool WindowWin::menuCommand(UINT command) {
   const auto item = itemOfCommand(command);
   if (!item) return false;
-  if (form_ != nullptr) form_->menuChosen(*item);
+  if (events_ != nullptr) events_->menuChosen(*item);
   return true;
 }
 
-void Win32Window::showContextMenu(POINT at) {
+void WindowWin::showContextMenu(POINT at) {
   if (at.x == -1 && at.y == -1) {  // from the keyboard (Shift+F10, the menu key): at the lamp
     at = {pixels(lampBox_.left), pixels(lampBox_.top + lampBox_.height)};
     ClientToScreen(hwnd_, &at);
@@ -83,27 +83,33 @@ void Win32Window::showContextMenu(POINT at) {
   (void)menuCommand(command);
 }
 
-void Win32Window::setMenuChecked(MenuItem item, bool checked) {
+void WindowWin::setMenuChecked(MenuItem item, bool checked) {
   menuChecks_[static_cast<std::size_t>(item)] = checked;
   if (systemMenu_ != nullptr)
     CheckMenuItem(systemMenu_, commandOf(item), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void Win32Window::startTimeout(std::chrono::milliseconds delay) {
+void WindowWin::startTimeout(std::chrono::milliseconds delay) {
   static const DWORD minute = minuteLengthMs();
   const auto ms = delay.count() * minute / 60000;
   SetTimer(hwnd_, kTimeoutTimer, static_cast<UINT>(ms > 0 ? ms : 1), nullptr);
 }
 
-void Win32Window::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
+void WindowWin::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
 
-void Win32Window::timerElapsed(UINT_PTR id) {
+void WindowWin::timerElapsed(UINT_PTR id) {
+  if (id == win32::kLampIconTimer) {
+    KillTimer(hwnd_, win32::kLampIconTimer);
+    iconPending_ = false;
+    showLampIcon(lamp_);
+    return;
+  }
   if (id != kTimeoutTimer) return;
   KillTimer(hwnd_, kTimeoutTimer);  // once: the core starts it again when it wants another period
-  if (form_ != nullptr) form_->timeoutElapsed();
+  if (events_ != nullptr) events_->timeoutElapsed();
 }
 
-std::string Win32Window::timeOfDay() const {
+std::string WindowWin::timeOfDay() const {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   char text[16];
@@ -111,12 +117,12 @@ std::string Win32Window::timeOfDay() const {
   return text;
 }
 
-void Win32Window::reportProblem(std::string_view line) {
+void WindowWin::reportProblem(std::string_view line) {
   // A GUI program has no console: a debugger or DebugView shows the line.
   OutputDebugStringA(("tavilo-ptt: " + std::string(line) + "\n").c_str());
 }
 
-void Win32Window::showLampIcon(Colour colour) {
+void WindowWin::showLampIcon(Colour colour) {
   const bool transmit = colour == kLampRed;
   SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(transmit ? bigTransmitIcon_ : bigIcon_));
   SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(transmit ? smallTransmitIcon_ : smallIcon_));

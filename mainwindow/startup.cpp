@@ -1,10 +1,11 @@
-// The start-up sequence: fourteen steps while the window exists but is not yet shown. A failed step
-// is skipped and the next one runs; the sequence itself reports nothing.
+// The start-up sequence, while the window exists but is not yet shown: the host link, the stored
+// settings into the controls (each change running its handler), the widths, the lamp's click target.
+// A failed step is skipped and the next one runs; the sequence itself reports nothing.
 #include <string>
 
+#include "common/failure_flag.h"
 #include "mainwindow/form.h"
 #include "ptt/host_message.h"
-#include "serial/failure_flag.h"
 #include "settings/keys.h"
 #include "settings/stored_values.h"
 
@@ -14,42 +15,45 @@ void Form::load() {
   FailureFlag flag;
   // A store that cannot be read counts as an empty one: the port still opens with the defaults, or
   // "Com port error" says why not, instead of the program starting silently with no port at all.
-  // The default is applied, not saved over what could not be read (see saveSetting).
+  // The default is applied, not saved over what could not be read (see StandIn).
   const auto stored = [&](const SettingKey& k) {
-    const auto value = flag.read(readSetting(k, k.startUpDefault));
-    standIn_ = value ? nullptr : &k;
-    return value.value_or(std::string(k.startUpDefault));
+    return standIn_.valueOf(k, flag.read(readSetting(k, k.startUpDefault)));
   };
 
-  // 1-2: from here on the host's messages are served.
+  // The host's message gets its number and the window its hook: from here on the host is served, also
+  // while a box that start-up shows is open.
   if (const auto id = flag.read(hook_.registerMessage(kHostMessageName))) msgId_ = *id;
   flag.step(hook_.hookWindow());
 
-  // 3: a new text runs the settings procedure, which applies, stores and opens.
+  // The stored line settings into the field: a new text runs the settings procedure, which applies,
+  // stores and opens.
   flag.step(setText1(stored(kSettingsKey)));
 
-  // 4: a new selection runs the port procedure, which may say "Com port error".
+  // The stored port into the list: a new selection runs the port procedure, which may say "Com port
+  // error".
   const auto position = portListPosition(stored(kComPortKey));
   flag.step(position && setListIndex(*position));
 
-  // 5-6
+  // "Run Minimized" as stored, where the box takes the value.
   const auto minimized = checkBoxValue(stored(kMinKey));
   flag.step(minimized && setCheckValue(ControlId::Check1, *minimized));
-  if (control(ControlId::Check1).value != 0) flag.step(window_.setMinimized());
+  // A ticked or greyed box: the window appears minimized once the front end shows it, after start-up.
+  startMinimized_ = control(ControlId::Check1).value != 0;
 
-  // 7-8
+  // "Top" as stored, where the box takes the value; the window stacks as the box then says.
   const auto topmost = checkBoxValue(stored(kTopKey));
   flag.step(topmost && setCheckValue(ControlId::Check2, *topmost));
-  flag.step(setTopmost());
-  standIn_ = nullptr;
+  flag.step(applyTopmost());
+  standIn_.end();
 
-  // 9-10: the front end reports the widths of the normal state, also when the window will appear minimized.
+  // The frame's width, from the widths of the normal state (the front end reports those also when the
+  // window will appear minimized), and the window as narrow as the closed panel.
   const auto outer = flag.read(window_.outerWidth());
   const auto client = flag.read(window_.clientWidth());
   if (outer && client) frameWidth_ = *outer - *client;
   flag.step(window_.setOuterWidth(compactWidth()));
 
-  // 11-14: the click target onto the lamp's box, one edge at a time.
+  // The click target over the lamp, one edge at a time: the window is told of each.
   const Box& lamp = control(ControlId::Shape1).box;
   Box& target = state(ControlId::Label3).box;
   for (int Box::*edge : {&Box::left, &Box::top, &Box::width, &Box::height}) {
@@ -57,8 +61,8 @@ void Form::load() {
     window_.setControlBox(ControlId::Label3, target);
   }
 
-  // Beyond the fourteen steps: the menu's choices. A time-out that does not read as one the menu
-  // offers is off, and stays as it was stored.
+  // Then the menu's choices. A time-out that does not read as one the menu offers is off, and stays as
+  // it was stored.
   timeoutMinutes_ = transmitTimeoutMinutes(readSetting(kTxTimeoutKey, kTxTimeoutKey.startUpDefault));
   showMenuChecks();
 }
@@ -68,7 +72,7 @@ std::optional<std::string> Form::readSetting(const SettingKey& key, std::string_
 }
 
 bool Form::saveSetting(const SettingKey& key, std::string_view value) {
-  if (&key == standIn_) return true;
+  if (standIn_.keepsStored(key)) return true;
   return store_.save(kApplication, key.section, key.key, value);
 }
 

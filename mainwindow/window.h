@@ -8,19 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "common/colour.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/menu.h"
 
 namespace tavilo {
-
-// 0x00BBGGRR
-using Colour = std::uint32_t;
-
-// Stacking-order request in the window system's terms (insert-after handle and flags).
-inline constexpr std::intptr_t kHwndTopmost = -1;
-inline constexpr std::intptr_t kHwndNoTopmost = -2;
-inline constexpr unsigned kSwpNoSize = 1;
-inline constexpr unsigned kSwpNoMove = 2;
 
 class Window {
  public:
@@ -29,7 +21,8 @@ class Window {
   Window& operator=(const Window&) = delete;
   virtual ~Window() = default;
 
-  // Control updates. They must not call back into the core (set the widget without its signals).
+  // Control updates. They must not call back into the core (set the widget without its signals), but
+  // for the focus loss a disabled field may suffer, which the core only notes (textFocusLost).
   virtual void setText(ControlId id, std::string_view text) = 0;  // Command1, Text1
   virtual void setEnabled(ControlId id, bool enabled) = 0;
   virtual void setCheckValue(ControlId id, std::int16_t value) = 0;  // 0, 1, or 2 (shown greyed)
@@ -44,18 +37,16 @@ class Window {
   virtual std::optional<Twips> clientWidth() const = 0;
   // Keeps height and position. False when the window refuses.
   [[nodiscard]] virtual bool setOuterWidth(Twips width) = 0;
-  // Before the window is shown: it will appear minimized.
-  [[nodiscard]] virtual bool setMinimized() = 0;
-  // SetWindowPos with insert-after kHwndTopmost or kHwndNoTopmost; x, y, width, height and flags as given.
-  [[nodiscard]] virtual bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height,
-                                          unsigned flags) = 0;
+  // Above every window that is not on top itself, or back among the others; position and size stay.
+  // False when the window system refuses.
+  [[nodiscard]] virtual bool setTopmost(bool topmost) = 0;
   // Modal, OK button only, no icon, over the main window; returns when the user has closed it. Host
   // messages are still served.
   virtual void messageBox(std::string_view text) = 0;
 
   // The menu's check marks (the chosen time-out, a raised modem line).
   virtual void setMenuChecked(MenuItem item, bool checked) = 0;
-  // One timer on the window's thread: after `delay` the front end calls Form::timeoutElapsed(), once.
+  // One timer on the window's thread: after `delay` the front end forwards timeoutElapsed(), once.
   // Starting it again starts the count again.
   virtual void startTimeout(std::chrono::milliseconds delay) = 0;
   virtual void cancelTimeout() = 0;

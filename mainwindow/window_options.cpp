@@ -21,7 +21,7 @@ Twips Form::expandedWidth() const {
   return static_cast<Twips>(field.left + field.width) + 2 * frameWidth_;
 }
 
-void Form::command1Clicked() {
+void Form::panelButtonClicked() {
   if (!settleFocus()) return;
   // The button's text is the panel's only state.
   const bool opening = control(ControlId::Command1).text == kMoreText;
@@ -33,19 +33,18 @@ void Form::command1Clicked() {
   (void)window_.setOuterWidth(opening ? expandedWidth() : compactWidth());
 }
 
-void Form::check1Changed() {
+void Form::runMinimizedChanged() {
   (void)saveSetting(kMinKey, std::to_string(control(ControlId::Check1).value));
 }
 
-void Form::check2Changed() {
+void Form::alwaysOnTopChanged() {
   (void)saveSetting(kTopKey, std::to_string(control(ControlId::Check2).value));
-  (void)setTopmost();
+  (void)applyTopmost();
 }
 
-bool Form::setTopmost() {
+bool Form::applyTopmost() {
   // Only 1 puts the window on top; 2, which only the store can bring in, does not.
-  const std::intptr_t insertAfter = control(ControlId::Check2).value == 1 ? kHwndTopmost : kHwndNoTopmost;
-  return window_.setWindowPos(insertAfter, 0, 0, 0, 0, kSwpNoMove | kSwpNoSize);
+  return window_.setTopmost(control(ControlId::Check2).value == 1);
 }
 
 }  // namespace tavilo

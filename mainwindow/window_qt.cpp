@@ -1,4 +1,4 @@
-// Builds Form1 from the layout table and carries out the core's window requests on Qt and X11.
+// Builds the main window from the layout table and carries out the core's window requests on Qt and X11.
 #include "mainwindow/window_qt.h"
 
 #include <QCloseEvent>
@@ -83,27 +83,27 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   timeout_ = new QTimer(this);
   timeout_->setSingleShot(true);
   connect(timeout_, &QTimer::timeout, this, [this] {
-    if (form_) form_->timeoutElapsed();
+    if (events_) events_->timeoutElapsed();
   });
   // Later controls in the table lie below earlier ones, and Qt stacks a new child on top.
   for (auto it = kControls.rbegin(); it != kControls.rend(); ++it) createControl(*it);
   // The focus chain follows the table's tab order, leaving out what takes no focus.
   QWidget* previous = nullptr;
   for (ControlId id : kTabOrder) {
-    if (!takesFocus(controlSpec(id).kind)) continue;
+    if (!takesFocus(controlLayout(id).kind)) continue;
     if (previous != nullptr) QWidget::setTabOrder(previous, control(id));
     previous = control(id);
   }
 }
 
-void WindowQt::createControl(const ControlSpec& layout) {
+void WindowQt::createControl(const ControlLayout& layout) {
   QWidget* w = nullptr;
   switch (layout.kind) {
     case ControlKind::checkBox: {
       auto* box = new CoreCheckBox(qs(layout.text), this);
       const ControlId id = layout.id;
       connect(box, &QAbstractButton::clicked, this, [this, id] {
-        if (form_) form_->checkClicked(id);
+        if (events_) events_->checkBoxClicked(id);
       });
       (layout.id == ControlId::Check1 ? check1_ : check2_) = box;
       w = box;
@@ -112,7 +112,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
     case ControlKind::pushButton:
       command1_ = new QPushButton(qs(layout.text), this);
       connect(command1_, &QPushButton::clicked, this, [this] {
-        if (form_) form_->command1Clicked();
+        if (events_) events_->panelButtonClicked();
       });
       w = command1_;
       break;
@@ -120,7 +120,7 @@ void WindowQt::createControl(const ControlSpec& layout) {
       text1_ = new SettingsField(this, [this] { settingsFieldLeft(); });
       text1_->setText(qs(layout.text));
       connect(text1_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (form_) form_->textEdited(text.toStdString());
+        if (events_) events_->settingsTyped(text.toStdString());
       });
       w = text1_;
       break;
@@ -130,13 +130,13 @@ void WindowQt::createControl(const ControlSpec& layout) {
       combo1_->setCurrentIndex(-1);
       // Only the user's changes arrive here: the core's own selections are set with signals blocked.
       connect(combo1_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (form_) form_->portChosen(index);
+        if (events_) events_->portChosen(index);
       });
       w = combo1_;
       break;
     case ControlKind::clickTarget:
       w = new ClickTarget(this, [this] {
-        if (form_) form_->lampClicked();
+        if (events_) events_->lampClicked();
       });
       break;
     case ControlKind::lampShape:
@@ -163,15 +163,15 @@ void WindowQt::addLabelAccessKey(ControlId label, std::string_view text) {
   if (key.isEmpty()) return;
   auto* shortcut = new QShortcut(key, this);
   connect(shortcut, &QShortcut::activated, this, [this, label] {
-    if (!form_) return;
-    if (const auto target = form_->focusTargetOfLabel(label)) control(*target)->setFocus(Qt::ShortcutFocusReason);
+    if (!events_) return;
+    if (const auto target = events_->focusTargetOfLabel(label)) control(*target)->setFocus(Qt::ShortcutFocusReason);
   });
 }
 
 void WindowQt::settingsFieldLeft() {
-  if (form_ == nullptr) return;
+  if (events_ == nullptr) return;
   // The core notes it now and acts once the focus change, and the press or key behind it, is over.
-  form_->textFocusLost();
+  events_->textFocusLost();
   if (QGuiApplication::mouseButtons() == Qt::NoButton) {
     completeFocusChangeSoon();
     return;
@@ -188,7 +188,7 @@ void WindowQt::completeFocusChangeSoon() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (form_) form_->focusChangeComplete();
+        if (events_) events_->focusChangeComplete();
       },
       Qt::QueuedConnection);
 }
@@ -235,7 +235,17 @@ void WindowQt::setListIndex(ControlId id, int index) {
 
 void WindowQt::setLampColour(Colour colour) {
   shape1_->setColour(colour);
-  setWindowIcon(colour == kLampRed ? transmitIcon_ : receiveIcon_);
+  // The icon is a property of some 14 KB on X11, far dearer than the lamp, and the host's next request
+  // waits meanwhile: it follows the lamp at most every 50 ms, with the colour the lamp has by then.
+  iconTransmits_ = colour == kLampRed;
+  if (!iconPending_) {
+    iconPending_ = true;
+    QTimer::singleShot(50, this, [this] {
+      iconPending_ = false;
+      setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
+      flushX11();
+    });
+  }
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }
@@ -243,7 +253,7 @@ void WindowQt::setLampColour(Colour colour) {
 void WindowQt::setControlBox(ControlId id, const Box& box) {
   QWidget* w = control(id);
   w->move(pixels(box.left), pixels(box.top));
-  if (controlSpec(id).kind == ControlKind::label) {
+  if (controlLayout(id).kind == ControlKind::label) {
     w->adjustSize();  // labels are sized to their text
   } else {
     w->resize(pixels(box.width), pixels(box.height));
@@ -286,32 +296,17 @@ bool WindowQt::setOuterWidth(Twips width) {
   return this->width() == client;
 }
 
-bool WindowQt::setMinimized() {
-  if (isVisible()) {
-    showMinimized();
-  } else {
-    startMinimized_ = true;
-  }
-  return true;
-}
-
 void WindowQt::setVisible(bool visible) {
-  if (visible && startMinimized_ && !isVisible()) {
-    startMinimized_ = false;
-    // Resizing the native window makes Qt write the initial state Normal into WM_HINTS, and the start-up
-    // sequence sets the width after it asked for minimized. So: the native size first, then the state.
+  if (visible && !isVisible() && events_ != nullptr && events_->takeStartMinimized()) {
+    // Resizing the native window makes Qt write the initial state Normal into WM_HINTS, and start-up has
+    // changed the width since the native window was made. So: the native size first, then the state.
     if (QWindow* native = windowHandle()) native->resize(size());
     setWindowState(windowState() | Qt::WindowMinimized);
   }
   QWidget::setVisible(visible);
 }
 
-bool WindowQt::setWindowPos(std::intptr_t insertAfter, int, int, int, int, unsigned flags) {
-  // Only the change of stacking order is supported: position and size are this window's own business.
-  if ((flags & (kSwpNoMove | kSwpNoSize)) != (kSwpNoMove | kSwpNoSize)) return false;
-  if (insertAfter != kHwndTopmost && insertAfter != kHwndNoTopmost) return false;
-  return setAbove(*this, insertAfter == kHwndTopmost);
-}
+bool WindowQt::setTopmost(bool topmost) { return setAbove(*this, topmost); }
 
 void WindowQt::messageBox(std::string_view text) {
   QMessageBox box(QMessageBox::NoIcon, qs(kMessageBoxTitle), qs(text), QMessageBox::Ok, this);
@@ -342,7 +337,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QMenu* timeouts = menu.addMenu(qs(kTimeoutMenuText));
   std::array<QAction*, kMenuItemCount> actions{};
-  for (const MenuSpec& item : kMenu) {
+  for (const MenuEntry& item : kMenu) {
     if (item.id == MenuItem::dtrHigh) menu.addSeparator();
     if (item.id == MenuItem::about) menu.addSeparator();
     QAction* action = (isTimeoutItem(item.id) ? timeouts : &menu)->addAction(qs(item.text));
@@ -353,9 +348,9 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
     actions[static_cast<std::size_t>(item.id)] = action;
   }
   QAction* chosen = menu.exec(event->globalPos());
-  if (chosen == nullptr || form_ == nullptr) return;
-  for (const MenuSpec& item : kMenu) {
-    if (actions[static_cast<std::size_t>(item.id)] == chosen) form_->menuChosen(item.id);
+  if (chosen == nullptr || events_ == nullptr) return;
+  for (const MenuEntry& item : kMenu) {
+    if (actions[static_cast<std::size_t>(item.id)] == chosen) events_->menuChosen(item.id);
   }
 }
 
@@ -374,7 +369,7 @@ void WindowQt::reportProblem(std::string_view line) {
 }
 
 void WindowQt::closeEvent(QCloseEvent* event) {
-  if (form_) form_->closing();
+  if (events_) events_->closing();
   event->accept();
 }
 

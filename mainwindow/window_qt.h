@@ -6,8 +6,8 @@
 #include <QWidget>
 #include <array>
 
-#include "mainwindow/form.h"
 #include "mainwindow/window.h"
+#include "mainwindow/window_events.h"
 
 class QComboBox;
 class QTimer;
@@ -24,7 +24,7 @@ class WindowQt final : public QWidget, public Window {
  public:
   WindowQt();
   // The core that the gestures go to; before this, gestures are dropped.
-  void attach(Form& form) { form_ = &form; }
+  void attach(WindowEvents& events) { events_ = &events; }
 
   void setText(ControlId id, std::string_view text) override;
   void setEnabled(ControlId id, bool enabled) override;
@@ -36,8 +36,7 @@ class WindowQt final : public QWidget, public Window {
   std::optional<Twips> outerWidth() const override;
   std::optional<Twips> clientWidth() const override;
   bool setOuterWidth(Twips width) override;
-  bool setMinimized() override;
-  bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
+  bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override;
   void startTimeout(std::chrono::milliseconds delay) override;
@@ -57,21 +56,22 @@ class WindowQt final : public QWidget, public Window {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void createControl(const ControlSpec& layout);
+  void createControl(const ControlLayout& layout);
   void addLabelAccessKey(ControlId label, std::string_view text);
   void settingsFieldLeft();
   void completeFocusChangeSoon();
   int frameWidthPixels() const;
 
-  Form* form_ = nullptr;
+  WindowEvents* events_ = nullptr;
   bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   std::array<bool, kMenuItemCount> menuChecks_{};
   QTimer* timeout_ = nullptr;
   QIcon receiveIcon_;
   QIcon transmitIcon_;
+  bool iconTransmits_ = false;
+  bool iconPending_ = false;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;
-  bool startMinimized_ = false;
   std::array<QWidget*, kControlCount> widgets_{};
   CoreCheckBox* check1_ = nullptr;
   CoreCheckBox* check2_ = nullptr;

@@ -130,4 +130,9 @@ bool setAbove(const QWidget& window, bool above) {
   return !error;
 }
 
+void flushX11() {
+  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
+}
+
 }  // namespace tavilo

@@ -25,4 +25,9 @@ std::optional<FrameExtents> frameExtents(const QWidget& window);
 // WindowStaysOnTopHint would make Qt re-create the X11 window at the next show, under a new id.
 bool setAbove(const QWidget& window, bool above);
 
+// Sends what Qt has queued for the X server now. Qt flushes its connection after it has handled X
+// events, not after a timer: a window property set from a timer (the icon) would wait for the next
+// X event to reach the window manager.
+void flushX11();
+
 }  // namespace tavilo

@@ -1,16 +1,11 @@
 // The lamp's colours: the only record of the transmit state.
 #pragma once
 
-#include <string_view>
-
-#include "mainwindow/window.h"
+#include "common/colour.h"
 
 namespace tavilo {
 
 inline constexpr Colour kLampGreen = 0x0000FF00;  // receive, and at creation
 inline constexpr Colour kLampRed = 0x000000FF;    // transmit
-
-inline constexpr std::string_view kTransmitCommand = "TX;";
-inline constexpr std::string_view kReceiveCommand = "RX;";
 
 }  // namespace tavilo

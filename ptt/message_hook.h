@@ -1,6 +1,6 @@
 // The platform half of the host message link: a system-wide named message and a hook in front of the
-// main window's own event handling. The hook hands every message to Form::windowMessage, then passes
-// it on unchanged and returns what the window's own handling returns.
+// main window's own event handling. The hook hands every message to its receiver, the core, then
+// passes it on unchanged and returns what the window's own handling returns.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,19 @@
 #include <string_view>
 
 namespace tavilo {
+
+// Whom a hook tells of every message the hooked window receives.
+class MessageReceiver {
+ public:
+  MessageReceiver() = default;
+  MessageReceiver(const MessageReceiver&) = delete;
+  MessageReceiver& operator=(const MessageReceiver&) = delete;
+  virtual ~MessageReceiver() = default;
+
+  // True when the message was a host request, and the receiver has dealt with it (served it, or not
+  // once the program has ended); false for every other message, which is the window's own business.
+  virtual bool windowMessage(std::uint32_t message, std::int64_t wParam, std::int64_t lParam) = 0;
+};
 
 class MessageHook {
  public:

@@ -38,19 +38,18 @@ bool MessageHookX11::hookWindow() {
 }
 
 bool MessageHookX11::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
-  if (form_ == nullptr || eventType != "xcb_generic_event_t") return false;
+  if (receiver_ == nullptr || eventType != "xcb_generic_event_t") return false;
   const auto* event = static_cast<const xcb_generic_event_t*>(message);
   // Only client messages carry a message number and two parameters; every other event is Qt's alone.
   if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
   const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
   if (client->window != hooked_ || client->format != 32) return false;
-  if (endFlag_ != nullptr && *endFlag_ != 0 && end_ && !form_->ended()) end_();
-  // The host sends signed 32-bit values; the wire carries them as unsigned.
-  form_->windowMessage(client->type, static_cast<std::int32_t>(client->data.data32[0]),
-                       static_cast<std::int32_t>(client->data.data32[1]));
-  // Everything else goes on to Qt. For the host's own message Qt has nothing to do but log
-  // "Unhandled client message", so once served it ends here.
-  return form_->msgId() != 0 && client->type == form_->msgId();
+  if (endFlag_ != nullptr && *endFlag_ != 0 && end_) end_();
+  // The host sends signed 32-bit values; the wire carries them as unsigned. Everything but a host
+  // request goes on to Qt; for the host's own message Qt has nothing to do but log "Unhandled client
+  // message", so once dealt with it ends here.
+  return receiver_->windowMessage(client->type, static_cast<std::int32_t>(client->data.data32[0]),
+                                  static_cast<std::int32_t>(client->data.data32[1]));
 }
 
 }  // namespace tavilo

@@ -7,7 +7,6 @@
 #include <csignal>
 #include <functional>
 
-#include "mainwindow/form.h"
 #include "ptt/message_hook.h"
 
 namespace tavilo {
@@ -16,9 +15,11 @@ class MessageHookX11 final : public MessageHook, public QAbstractNativeEventFilt
  public:
   explicit MessageHookX11(QWidget& window) : window_(window) {}
   ~MessageHookX11() override;
-  void attach(Form& form) { form_ = &form; }
-  // Before each host message: once `flag` is set (by a signal handler), `end` runs first, and the
-  // message meets an ended program.
+  // Whom the main window's client messages go to; none go anywhere before.
+  void attach(MessageReceiver& receiver) { receiver_ = &receiver; }
+  // Before each client message: once `flag` is set (by a signal handler), `end` runs first, and a host
+  // request meets an ended program. `end` is called before every such message from then on, so it does
+  // nothing once the program has ended.
   void endWhen(const volatile std::sig_atomic_t& flag, std::function<void()> end) {
     endFlag_ = &flag;
     end_ = std::move(end);
@@ -31,7 +32,7 @@ class MessageHookX11 final : public MessageHook, public QAbstractNativeEventFilt
 
  private:
   QWidget& window_;
-  Form* form_ = nullptr;
+  MessageReceiver* receiver_ = nullptr;
   const volatile std::sig_atomic_t* endFlag_ = nullptr;
   std::function<void()> end_;
   std::uintptr_t hooked_ = 0;  // the X11 id of the hooked window; 0 before the hook

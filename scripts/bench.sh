@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The latency benchmark: builds the release programs, starts a private Xvfb display with openbox, and
 # prints request-to-line latency beside the floor, start-up time and resident memory, for the Linux
-# program and (unless --no-wine) the Windows program under Wine, then the settings-field keystroke.
+# program and (unless --no-wine) the Windows program under Wine beside a bare Win32 client, then the
+# settings-field keystroke.
 # Other arguments go to the benchmark (e.g. --count 2000 --spacing-us 10000 --wine-toggles 2000).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,7 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)" --target tavilo-ptt ptt_latency_x11 reconfigure_qt >/dev/null
 if [[ $wine == 1 ]]; then
   cmake --preset mingw -B build/mingw-bench -DTAVILO_TESTS=OFF -DTAVILO_BENCH=ON >/dev/null
-  cmake --build build/mingw-bench -j "$(nproc)" --target tavilo-ptt ptt_sender_win >/dev/null
+  cmake --build build/mingw-bench -j "$(nproc)" --target tavilo-ptt ptt_sender_win bare_client_win >/dev/null
 fi
 
 work=$(mktemp -d)
@@ -39,10 +40,12 @@ start_display "$work" || { echo "bench: no display" >&2; exit 1; }
 
 wine_args=()
 if [[ $wine == 1 ]]; then
-  # A fresh prefix whose COM1 is a link the benchmark points at its pty.
+  # A fresh prefix whose COM1 is a link the benchmark points at the pty of whichever it starts next:
+  # the program, then the bare client.
   wine_prefix_create "$work"
   wine_prefix_start "$work"
   wine_args=(--wine-program "wine build/mingw-bench/tavilo-ptt.exe </dev/null >>$work/wine.log 2>&1"
+             --wine-bare-client "wine build/mingw-bench/bench/bare_client_win.exe </dev/null 2>>$work/wine.log"
              --wine-com1 "$work/com1"
              --wine-sender "wine build/mingw-bench/bench/ptt_sender_win.exe 2>>$work/wine.log")
 fi

@@ -66,7 +66,7 @@ DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines
   return dcb;
 }
 
-bool Win32SerialDevice::supports(const LineSettings& s) const {
+bool SerialDeviceWin::supports(const LineSettings& s) const {
   // What a DCB cannot express: the UART has no 1.5 stop bits beside 6 to 8 data bits, and no
   // 2 stop bits beside 5.
   if (s.baud == 0 || s.dataBits < 5 || s.dataBits > 8) return false;
@@ -87,14 +87,14 @@ std::string systemMessage(DWORD error) {
   return message;
 }
 
-bool Win32SerialDevice::fail(OpenFailure::Cause cause, std::string detail) {
+bool SerialDeviceWin::fail(OpenFailure::Cause cause, std::string detail) {
   failure_.cause = cause;
   failure_.detail = std::move(detail);
   (void)close();
   return false;
 }
 
-bool Win32SerialDevice::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
+bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
   (void)close();
   failure_ = {};
   using Cause = OpenFailure::Cause;
@@ -127,7 +127,7 @@ bool Win32SerialDevice::open(std::int16_t port, const LineSettings& settings, Mo
   return true;
 }
 
-bool Win32SerialDevice::close() {
+bool SerialDeviceWin::close() {
   if (handle_ == INVALID_HANDLE_VALUE) return true;
   // Writes are synchronous and nothing is purged: closing takes back nothing that was written.
   CloseHandle(handle_);
@@ -135,7 +135,7 @@ bool Win32SerialDevice::close() {
   return true;
 }
 
-bool Win32SerialDevice::configure(const LineSettings& s) {
+bool SerialDeviceWin::configure(const LineSettings& s) {
   DCB current{};
   current.DCBlength = sizeof current;
   if (!GetCommState(handle_, &current)) return false;
@@ -143,13 +143,13 @@ bool Win32SerialDevice::configure(const LineSettings& s) {
   return SetCommState(handle_, &dcb) != 0;
 }
 
-bool Win32SerialDevice::reconfigure(const LineSettings& settings) {
+bool SerialDeviceWin::reconfigure(const LineSettings& settings) {
   if (handle_ == INVALID_HANDLE_VALUE || !supports(settings)) return false;
   COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
   return configure(settings) && SetCommTimeouts(handle_, &timeouts);
 }
 
-std::size_t Win32SerialDevice::write(std::string_view bytes) {
+std::size_t SerialDeviceWin::write(std::string_view bytes) {
   if (handle_ == INVALID_HANDLE_VALUE) return 0;
   // A write that runs into its time-out reports how much went out. Nothing is purged: what went out
   // stays in order, and the core closes a command that was cut before it sends the next one.

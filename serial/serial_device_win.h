@@ -12,10 +12,10 @@ namespace tavilo {
 // (the driver's own fields) is kept.
 DCB lineControlBlock(const DCB& current, const LineSettings& settings, ModemLines lines);
 
-class Win32SerialDevice final : public SerialDevice {
+class SerialDeviceWin final : public SerialDevice {
  public:
-  Win32SerialDevice() = default;
-  ~Win32SerialDevice() override { (void)close(); }
+  SerialDeviceWin() = default;
+  ~SerialDeviceWin() override { (void)close(); }
 
   bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
   OpenFailure lastOpenFailure() const override { return failure_; }

@@ -22,8 +22,8 @@ bool absent(LSTATUS status) { return status == ERROR_FILE_NOT_FOUND || status ==
 
 }  // namespace
 
-std::optional<std::string> RegistrySettingsStore::read(std::string_view application, std::string_view section,
-                                                       std::string_view key, std::string_view fallback) {
+std::optional<std::string> SettingsStoreWin::read(std::string_view application, std::string_view section,
+                                                  std::string_view key, std::string_view fallback) {
   HKEY hkey = nullptr;
   LSTATUS status = RegOpenKeyExA(HKEY_CURRENT_USER, keyPath(application, section).c_str(), 0, KEY_QUERY_VALUE, &hkey);
   if (absent(status)) return std::string(fallback);
@@ -56,8 +56,8 @@ std::optional<std::string> RegistrySettingsStore::read(std::string_view applicat
   return result;
 }
 
-bool RegistrySettingsStore::save(std::string_view application, std::string_view section, std::string_view key,
-                                 std::string_view value) {
+bool SettingsStoreWin::save(std::string_view application, std::string_view section, std::string_view key,
+                            std::string_view value) {
   if (value.size() >= std::numeric_limits<DWORD>::max()) return false;
   HKEY hkey = nullptr;
   if (RegCreateKeyExA(HKEY_CURRENT_USER, keyPath(application, section).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,

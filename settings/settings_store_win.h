@@ -5,9 +5,9 @@
 
 namespace tavilo {
 
-class RegistrySettingsStore final : public SettingsStore {
+class SettingsStoreWin final : public SettingsStore {
  public:
-  RegistrySettingsStore() = default;
+  SettingsStoreWin() = default;
   std::optional<std::string> read(std::string_view application, std::string_view section, std::string_view key,
                                   std::string_view fallback) override;
   bool save(std::string_view application, std::string_view section, std::string_view key,

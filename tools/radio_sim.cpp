@@ -1,9 +1,7 @@
 // tavilo-radio-sim: a radio on a pseudo-terminal. Prints the device path to map as COM1 on its first
 // line, then every command it receives (up to each ';') with a timestamp. Ends on Ctrl-C or SIGTERM.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "tools/pty_pair.h"
 #include "tools/tool_options.h"
 
 namespace {
@@ -70,26 +69,13 @@ int main(int argc, char** argv) {
     fault += '\'';
     return tavilo::tools::refuse(kName, fault, kUsage);
   }
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+  // Holding our copy of the line open keeps it alive while the program closes and reopens it.
+  tavilo::tools::PtyPair radio;
+  if (!radio.opened()) {
     std::perror("tavilo-radio-sim: pseudo-terminal");
     return 1;
   }
-  const char* path = ptsname(master);
-  if (path == nullptr) {
-    std::perror("tavilo-radio-sim: ptsname");
-    return 1;
-  }
-  // Holding the other end open keeps the line alive while the program closes and reopens it,
-  // and raw mode passes the bytes through untouched until the program sets its own settings.
-  const int slave = open(path, O_RDWR | O_NOCTTY);
-  termios raw{};
-  if (slave < 0 || tcgetattr(slave, &raw) != 0) {
-    std::perror("tavilo-radio-sim: open the line");
-    return 1;
-  }
-  cfmakeraw(&raw);
-  tcsetattr(slave, TCSANOW, &raw);
+  const char* path = radio.linePath().c_str();
 
   struct sigaction action{};
   action.sa_handler = stop;
@@ -102,12 +88,12 @@ int main(int argc, char** argv) {
 
   std::string pending;
   while (!g_stop) {
-    pollfd p{master, POLLIN, 0};
+    pollfd p{radio.radio(), POLLIN, 0};
     const int ready = poll(&p, 1, 200);
     if (ready < 0 && errno != EINTR) break;
     if (ready <= 0) continue;
     char buffer[256];
-    const ssize_t n = read(master, buffer, sizeof buffer);
+    const ssize_t n = read(radio.radio(), buffer, sizeof buffer);
     if (n <= 0) continue;
     for (ssize_t i = 0; i < n; ++i) {
       pending += buffer[i];
@@ -118,7 +104,5 @@ int main(int argc, char** argv) {
     }
   }
   if (!pending.empty()) printCommand(pending);
-  close(slave);
-  close(master);
   return 0;
 }

@@ -3,7 +3,7 @@
 set -euo pipefail
 root=$1
 cd "$root"
-core=$(find ptt serial settings mainwindow -type f \( -name '*.h' -o -name '*.cpp' \) \
+core=$(find common ptt serial settings mainwindow -type f \( -name '*.h' -o -name '*.cpp' \) \
         ! -name '*_win.*' ! -name '*_qt.*' ! -name '*_x11.*' | sort)
 [[ -n "$core" ]] || { echo "no core files found under $root"; exit 1; }
 if grep -n -E '#\s*include\s*[<"](windows\.h|winuser\.h|Q[A-Za-z]+|Qt[A-Za-z]+/|X11/|xcb/)' $core; then

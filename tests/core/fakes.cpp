@@ -106,18 +106,6 @@ bool FakeWindow::setOuterWidth(Twips width) {
   return true;
 }
 
-bool FakeWindow::setMinimized() {
-  minimized = true;
-  return true;
-}
-
-bool FakeWindow::setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) {
-  windowPosCalls.push_back({insertAfter, x, y, width, height, flags});
-  if (insertAfter == kHwndTopmost) topmost = true;
-  if (insertAfter == kHwndNoTopmost) topmost = false;
-  return true;
-}
-
 void FakeWindow::elapse(Form& form) {
   if (!timeout) return;
   timeout.reset();

@@ -89,13 +89,6 @@ class FakeStore final : public SettingsStore {
   std::string lastApplication;
 };
 
-struct WindowPosCall {
-  std::intptr_t insertAfter;
-  int x, y, width, height;
-  unsigned flags;
-  friend bool operator==(const WindowPosCall&, const WindowPosCall&) = default;
-};
-
 class FakeWindow final : public Window {
  public:
   void setText(ControlId id, std::string_view text) override { texts[id] = std::string(text); }
@@ -111,8 +104,11 @@ class FakeWindow final : public Window {
   std::optional<Twips> outerWidth() const override;
   std::optional<Twips> clientWidth() const override;
   bool setOuterWidth(Twips width) override;
-  bool setMinimized() override;
-  bool setWindowPos(std::intptr_t insertAfter, int x, int y, int width, int height, unsigned flags) override;
+  bool setTopmost(bool on) override {
+    topmostCalls.push_back(on);
+    topmost = on;
+    return true;
+  }
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override { menuChecks[item] = checked; }
   void startTimeout(std::chrono::milliseconds delay) override {
@@ -130,7 +126,6 @@ class FakeWindow final : public Window {
   Twips outer = 4005 + 120;
   bool widthsUnknown = false;
   bool refuseWidths = false;
-  bool minimized = false;
   bool topmost = false;
   std::map<ControlId, std::string> texts;
   std::map<ControlId, bool> enabled;
@@ -139,7 +134,7 @@ class FakeWindow final : public Window {
   std::map<ControlId, std::string> toolTips;
   int listIndex = -1;
   Colour lamp = 0x0000FF00;
-  std::vector<WindowPosCall> windowPosCalls;
+  std::vector<bool> topmostCalls;  // every request, in order
   std::vector<std::string> messageBoxes;
   std::function<void()> whileMessageBoxOpen;  // runs inside the modal box, as the message loop would
   std::function<void()> onLampColour;         // runs as the lamp changes, to see what had happened by then

@@ -8,7 +8,7 @@ void FormTest::startAndClearRecords() {
   device.written.clear();
   store.saves.clear();
   window.messageBoxes.clear();
-  window.windowPosCalls.clear();
+  window.topmostCalls.clear();
 }
 
 }  // namespace tavilo::test

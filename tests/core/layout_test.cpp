@@ -19,9 +19,9 @@ TEST(Layout, AccessKeysAreTheLetterAfterTheAmpersand) {
 
 TEST(Layout, OnlyControlsThatTakeInputTakeTheFocus) {
   int focusable = 0;
-  for (ControlId id : kTabOrder) focusable += takesFocus(controlSpec(id).kind) ? 1 : 0;
+  for (ControlId id : kTabOrder) focusable += takesFocus(controlLayout(id).kind) ? 1 : 0;
   EXPECT_EQ(focusable, 5) << "Combo1, Text1, Check1, Command1, Check2";
-  EXPECT_FALSE(takesFocus(controlSpec(ControlId::Label3).kind));
+  EXPECT_FALSE(takesFocus(controlLayout(ControlId::Label3).kind));
 }
 
 }  // namespace

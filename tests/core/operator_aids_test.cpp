@@ -92,7 +92,7 @@ TEST_F(TransmitTimeoutTest, OnlyTheOfferedMinutesReadAndOtherValuesStayAsStored)
     f.load();
     f.ptt(0, 1);
     EXPECT_EQ(shown.timeout, minutesRead > 0 ? std::optional(minutes(minutesRead)) : std::nullopt) << stored;
-    for (const MenuSpec& item : kMenu) {
+    for (const MenuEntry& item : kMenu) {
       if (!isTimeoutItem(item.id)) continue;
       EXPECT_EQ(shown.menuChecks[item.id], item.timeoutMinutes == minutesRead) << stored;
     }
@@ -162,7 +162,7 @@ class OpenFailureNoteTest : public FormTest {
  protected:
   void SetUp() override {
     startAndClearRecords();
-    form.command1Clicked();
+    form.panelButtonClicked();
   }
   const std::string& lampTip() { return window.toolTips[ControlId::Label3]; }
 };

@@ -10,7 +10,7 @@ class PortProceduresTest : public FormTest {
  protected:
   void SetUp() override {
     startAndClearRecords();
-    form.command1Clicked();  // open the panel, as the user would
+    form.panelButtonClicked();  // open the panel, as the user would
   }
   void type(std::string_view keys) {
     std::string text = text1();
@@ -20,7 +20,7 @@ class PortProceduresTest : public FormTest {
       } else {
         text += key;
       }
-      form.textEdited(text);
+      form.settingsTyped(text);
     }
   }
 };
@@ -230,7 +230,7 @@ TEST_F(PortProceduresTest, EndingWhileTheInvalidSettingsBoxWaitsReleasesTheTrans
     host(0, 1);
   };
   form.textFocusLost();
-  form.command1Clicked();  // the click that moved the focus: it must not act once the program ends
+  form.panelButtonClicked();  // the click that moved the focus: it must not act once the program ends
   EXPECT_EQ(device.written, "RX;");
   EXPECT_EQ(form.control(ControlId::Command1).text, kLessText);
 }
@@ -250,7 +250,7 @@ TEST_F(PortProceduresTest, LeavingTheFieldWaitsForTheFocusChangeAndComesBeforeTh
   window.whileMessageBoxOpen = [&] { panelWhenTheBoxShowed.push_back(form.control(ControlId::Command1).text); };
   form.textFocusLost();
   EXPECT_TRUE(window.messageBoxes.empty()) << "nothing is shown inside the focus change";
-  form.command1Clicked();
+  form.panelButtonClicked();
   EXPECT_EQ(panelWhenTheBoxShowed, (std::vector<std::string>{std::string(kLessText)}));
   EXPECT_EQ(form.control(ControlId::Command1).text, kMoreText) << "then the click acts";
   form.focusChangeComplete();
@@ -261,8 +261,8 @@ TEST_F(PortProceduresTest, EachGestureRunsAWaitingFieldLeaveFirst) {
   const std::pair<const char*, std::function<void()>> gestures[] = {
       {"lamp click", [&] { form.lampClicked(); }},
       {"port chosen", [&] { form.portChosen(1); }},
-      {"check box", [&] { form.checkClicked(ControlId::Check1); }},
-      {"typing", [&] { form.textEdited("9600,n,8,2"); }},
+      {"check box", [&] { form.checkBoxClicked(ControlId::Check1); }},
+      {"typing", [&] { form.settingsTyped("9600,n,8,2"); }},
       {"focus change complete", [&] { form.focusChangeComplete(); }},
   };
   for (const auto& [what, gesture] : gestures) {

@@ -56,6 +56,18 @@ TEST_F(PttTest, OtherMessagesDoNothing) {
   EXPECT_EQ(device.written, "");
 }
 
+// What the X11 hook tells Qt: a host request ends with the core, every other message goes on.
+TEST_F(PttTest, TheHookHearsWhichMessagesWereHostRequests) {
+  EXPECT_FALSE(form.windowMessage(*hook.id + 1, 0, 1));
+  EXPECT_FALSE(form.windowMessage(0, 0, 1));
+  EXPECT_FALSE(form.windowMessage(*hook.id, std::int64_t{1} << 32, 1)) << "a parameter beyond 32 bits is no request";
+  EXPECT_TRUE(form.windowMessage(*hook.id, 0, 1));
+  EXPECT_TRUE(form.windowMessage(*hook.id, 7, 7)) << "a request the handler ignores is a request all the same";
+  form.closing();
+  EXPECT_TRUE(form.windowMessage(*hook.id, 0, 1)) << "after the end it is still the host's, not served";
+  EXPECT_EQ(device.written, "TX;RX;");
+}
+
 TEST_F(PttTest, TwoClicksOnAGreenLampTransmitThenReceive) {
   form.lampClicked();
   EXPECT_EQ(window.lamp, kLampRed);

@@ -21,12 +21,12 @@ TEST_F(StartupTest, AnEmptyStoreOpensCom1WithTheDefaultsAndLeavesTheWindowCompac
   EXPECT_EQ(store.saves, (Saves{"Com/Settings=9600,n,8,1", "Com/ComPort=1"})) << "Win keys appear only on a click";
   EXPECT_EQ(window.texts[ControlId::Text1], "9600,n,8,1");
   EXPECT_EQ(window.listIndex, 0);
-  EXPECT_FALSE(window.minimized);
-  EXPECT_EQ(window.windowPosCalls, (std::vector<WindowPosCall>{{kHwndNoTopmost, 0, 0, 0, 0, 3}}));
+  EXPECT_FALSE(form.takeStartMinimized());
+  EXPECT_EQ(window.topmostCalls, std::vector<bool>{false}) << "start-up always says where the window stacks";
   EXPECT_FLOAT_EQ(form.frameWidth(), 120);
   EXPECT_FLOAT_EQ(window.outer, 1185 + 120);
   EXPECT_EQ(window.texts.count(ControlId::Command1), 0u) << "the panel stays closed";
-  EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  EXPECT_EQ(window.boxes[ControlId::Label3], controlLayout(ControlId::Shape1).box);
   EXPECT_TRUE(window.messageBoxes.empty());
   host(0, 1);
   EXPECT_EQ(device.written, "TX;");
@@ -91,7 +91,7 @@ TEST_F(StartupTest, StoredValuesComeBackIntoTheControls) {
     EXPECT_EQ(win.listIndex, c.listIndex) << c.what;
     EXPECT_EQ(f.control(ControlId::Check1).value, c.check1) << c.what;
     EXPECT_EQ(f.control(ControlId::Check2).value, c.check2) << c.what;
-    EXPECT_EQ(win.minimized, c.minimized) << c.what;
+    EXPECT_EQ(f.takeStartMinimized(), c.minimized) << c.what;
     EXPECT_EQ(win.topmost, c.topmost) << c.what;
     EXPECT_EQ(dev.log.back(), c.openPort) << c.what;
     EXPECT_EQ(serialControl.portOpen(), c.portOpen) << c.what;
@@ -99,6 +99,13 @@ TEST_F(StartupTest, StoredValuesComeBackIntoTheControls) {
     EXPECT_EQ(st.saves, c.saves) << c.what;
     EXPECT_FLOAT_EQ(win.outer, 1185 + 120) << c.what;
   }
+}
+
+TEST_F(StartupTest, RunMinimizedIsTakenOnceAsTheWindowIsFirstShown) {
+  store.values["Win/Min"] = "1";
+  form.load();
+  EXPECT_TRUE(form.takeStartMinimized());
+  EXPECT_FALSE(form.takeStartMinimized()) << "only the start is minimized";
 }
 
 TEST_F(StartupTest, RejectedStoredSettingsAreShownUnchangedInTheField) {
@@ -137,7 +144,7 @@ TEST_F(StartupTest, AFailedHookSkipsOnlyThatStep) {
   form.load();
   EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1");
   EXPECT_TRUE(window.topmost);
-  EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  EXPECT_EQ(window.boxes[ControlId::Label3], controlLayout(ControlId::Shape1).box);
   host(0, 1);
   EXPECT_EQ(device.written, "TX;") << "the message number was registered all the same";
 }
@@ -149,7 +156,7 @@ TEST_F(StartupTest, UnreadableValuesReadAsTheirDefaults) {
   EXPECT_EQ(text1(), "9600,n,8,1");
   EXPECT_EQ(form.control(ControlId::Combo1).listIndex, 0);
   EXPECT_EQ(device.log.back(), "open COM1 9600,n,8,1") << "the radio can still be keyed";
-  EXPECT_FALSE(window.minimized);
+  EXPECT_FALSE(form.takeStartMinimized());
   EXPECT_FALSE(window.topmost);
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_TRUE(store.saves.empty()) << "the defaults stand in for the values, they do not replace them";
@@ -169,7 +176,7 @@ TEST_F(StartupTest, ValuesLongerThanAnyValueCanBeReadAsUnreadable) {
   EXPECT_EQ(form.control(ControlId::Check1).value, 1) << "a value of exactly the longest length is read";
   EXPECT_EQ(form.control(ControlId::Check2).value, 0);
   store.values["Com/Settings"] = tooLong;
-  form.command1Clicked();
+  form.panelButtonClicked();
   form.textFocusLost();
   form.focusChangeComplete();
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{"Invalid comport settings"}));
@@ -208,7 +215,7 @@ TEST_F(StartupTest, UnknownWidthsLeaveTheFrameWidthZero) {
 TEST_F(StartupTest, ARefusedWidthDoesNotStopTheRest) {
   window.refuseWidths = true;
   form.load();
-  EXPECT_EQ(window.boxes[ControlId::Label3], controlSpec(ControlId::Shape1).box);
+  EXPECT_EQ(window.boxes[ControlId::Label3], controlLayout(ControlId::Shape1).box);
 }
 
 TEST_F(StartupTest, StoredTextEqualToTheFieldsInitialTextChangesNothing) {

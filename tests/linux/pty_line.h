@@ -1,39 +1,30 @@
-// A pseudo-terminal pair for the in-process tests: the radio's end, and the path the program opens.
+// The in-process tests' radio: the shared pseudo-terminal pair, with what the tests do to the line.
 #pragma once
 
 #include <QString>
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "tools/pty_pair.h"
+
 namespace tavilo::test {
 
 class PtyLine {
  public:
-  PtyLine() {
-    if (::openpty(&radio_, &line_, nullptr, nullptr, nullptr) != 0) return;
-    termios raw{};
-    ::tcgetattr(line_, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(line_, TCSANOW, &raw);
-    path_ = QString::fromLocal8Bit(::ttyname(line_));
-  }
-  ~PtyLine() {
-    closeRadio();
-    if (line_ >= 0) ::close(line_);
-  }
+  // Our copy of the line stays open: the tests write to it and read its settings.
+  PtyLine() : path_(QString::fromStdString(pair_.linePath())), radio_(pair_.radio()), line_(pair_.line()) {}
   PtyLine(const PtyLine&) = delete;
   PtyLine& operator=(const PtyLine&) = delete;
 
   const QString& path() const { return path_; }
   int lineFd() const { return line_; }
   void closeRadio() {
-    if (radio_ >= 0) ::close(radio_);
+    pair_.closeRadio();
     radio_ = -1;
   }
 
@@ -129,9 +120,10 @@ class PtyLine {
   }
 
  private:
+  tools::PtyPair pair_;
+  QString path_;
   int radio_ = -1;
   int line_ = -1;
-  QString path_;
 };
 
 }  // namespace tavilo::test

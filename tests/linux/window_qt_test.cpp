@@ -80,7 +80,7 @@ class WindowQtTest : public ::testing::Test {
 };
 
 TEST_F(WindowQtTest, ControlsCarryTheirTooltipsAndTexts) {
-  for (const ControlSpec& layout : kControls)
+  for (const ControlLayout& layout : kControls)
     EXPECT_EQ(w(layout.id)->toolTip(), qs(layout.toolTip)) << layout.name;
   EXPECT_EQ(as<QPushButton>(ControlId::Command1)->text(), "&More>>");
   EXPECT_EQ(as<QCheckBox>(ControlId::Check1)->text(), "Run Mi&nimized");
@@ -127,7 +127,7 @@ TEST_F(WindowQtTest, TabMovesThroughTheFocusableControlsInOrder) {
                              ControlId::Combo1};
   for (ControlId next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), w(next)) << controlSpec(next).name;
+    EXPECT_EQ(QApplication::focusWidget(), w(next)) << controlLayout(next).name;
   }
 }
 
@@ -195,7 +195,7 @@ TEST_F(WindowQtTest, FocusLossCausedByClosingThePanelIsReportedAfterThePanelHasC
   // The two ways the panel closes while the focus is in a field holding rejected settings.
   const std::pair<const char*, std::function<void()>> closings[] = {
       {"access key", [&] { key('l'); }},
-      {"the core's own handler", [&] { form->command1Clicked(); }},
+      {"the core's own handler", [&] { form->panelButtonClicked(); }},
   };
   loadAndShow();
   for (const auto& [how, close] : closings) {

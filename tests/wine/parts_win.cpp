@@ -30,7 +30,7 @@ int line(int argc, char** argv) {
     std::printf("parsed=0\n");
     return 2;
   }
-  tavilo::Win32SerialDevice device;
+  tavilo::SerialDeviceWin device;
   std::printf("supports=%d\n", device.supports(*settings) ? 1 : 0);
   if (changed != nullptr) std::printf("supports_new=%d\n", device.supports(*changed) ? 1 : 0);
   const bool open = device.open(1, *settings, tavilo::ModemLines{});
@@ -51,7 +51,7 @@ void expect(bool condition, const char* what) {
 }
 
 int store() {
-  tavilo::RegistrySettingsStore s;
+  tavilo::SettingsStoreWin s;
   // The calling test has removed HKCU\Software\VELMTEST and put a REG_DWORD "Number" under Wrong.
   expect(s.read("VELMTEST", "Com", "Settings", "9600,n,8,1") == std::optional<std::string>("9600,n,8,1"),
          "absent_section_gives_fallback");

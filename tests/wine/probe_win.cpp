@@ -1,7 +1,8 @@
 // A Windows-side probe for the end-to-end tests: reads the program's window through Win32 calls from
-// another process (state, controls, focus, message boxes, resources), sends it what the host and the
-// system send (requests, a backlog of them, the session's end, a cancelled mode), and sets up the
-// registry where "wine reg" cannot (access lists, very long values); prints key=value lines.
+// another process (state, controls, focus, message boxes and where they stand, open menus, resources),
+// sends it what the host and the system send (requests, paced or as a backlog, the session's end, a
+// cancelled mode), and sets up the registry where "wine reg" cannot (access lists, very long values);
+// prints key=value lines.
 #include <windows.h>
 
 #include <sddl.h>
@@ -9,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "mainwindow/layout.h"
 #include "mainwindow/window_win.h"
+#include "tools/host_link_win.h"
 
 namespace {
 
@@ -65,6 +68,10 @@ int state() {
   const LONG_PTR exStyle = GetWindowLongPtrA(main, GWL_EXSTYLE);
   const LONG_PTR style = GetWindowLongPtrA(main, GWL_STYLE);
   std::printf("found=1\nhwnd=%lld\n", static_cast<long long>(reinterpret_cast<INT_PTR>(main)));
+  // Under Wine: the X11 window that carries the window's icons to the desktop (_NET_WM_ICON). Wine
+  // hands WM_GETICON to no other process, so the icons are read there.
+  std::printf("x11_window=%lld\n",
+              static_cast<long long>(reinterpret_cast<INT_PTR>(GetPropA(main, "__wine_x11_whole_window"))));
   std::printf("visible=%d\niconic=%d\ntopmost=%d\n", IsWindowVisible(main) ? 1 : 0, IsIconic(main) ? 1 : 0,
               (exStyle & WS_EX_TOPMOST) != 0 ? 1 : 0);
   std::printf("caption=%s\n", textOf(main).c_str());
@@ -154,10 +161,30 @@ BOOL CALLBACK topLevel(HWND hwnd, LPARAM param) {
   return FALSE;
 }
 
-// Waits for a message box with this text; prints what it saw, and closes it with OK when asked.
+std::string rectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right - r.left) + "," +
+         std::to_string(r.bottom - r.top);
+}
+
+// A line break in a box's text is written "\n" on the command line.
+std::string unescaped(const char* text) {
+  std::string out;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (c[0] == '\\' && c[1] == 'n') {
+      out += '\n';
+      ++c;
+    } else {
+      out += *c;
+    }
+  }
+  return out;
+}
+
+// Waits for a message box with this text; prints what it saw and where it stands, beside the main
+// window (shown or not) and the work area, and closes it with OK when asked.
 int box(const char* text, int timeoutMs, bool dismiss) {
   BoxSearch search;
-  search.text = text;
+  search.text = unescaped(text);
   const DWORD start = GetTickCount();
   while (search.box == nullptr && static_cast<int>(GetTickCount() - start) < timeoutMs) {
     EnumWindows(&topLevel, reinterpret_cast<LPARAM>(&search));
@@ -172,6 +199,14 @@ int box(const char* text, int timeoutMs, bool dismiss) {
               search.buttons, search.icon ? 1 : 0, main != nullptr ? 1 : 0,
               main != nullptr && IsWindowVisible(main) ? 1 : 0);
   std::printf("owner_is_main=%d\n", main != nullptr && GetWindow(search.box, GW_OWNER) == main ? 1 : 0);
+  RECT boxRect{};
+  RECT mainRect{};
+  RECT work{};
+  GetWindowRect(search.box, &boxRect);
+  if (main != nullptr) GetWindowRect(main, &mainRect);
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  std::printf("box.rect=%s\nmain.rect=%s\nwork.rect=%s\n", rectText(boxRect).c_str(), rectText(mainRect).c_str(),
+              rectText(work).c_str());
   if (dismiss) {
     PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(search.ok));
     const DWORD closing = GetTickCount();
@@ -181,14 +216,12 @@ int box(const char* text, int timeoutMs, bool dismiss) {
   return 0;
 }
 
-// Sends the host message to the main window, visible or not, and reports whether it was served.
+// Sends the host message to the program's main windows, shown or not, as the host does, and reports
+// whether each took it.
 int send(long long function, long long stateValue) {
-  HWND main = mainWindow();
-  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
-  DWORD_PTR answer = 0;
-  const bool served = main != nullptr &&
-                      SendMessageTimeoutA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue),
-                                          SMTO_ABORTIFHUNG, 3000, &answer) != 0;
+  tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(std::nullopt, 3000);
+  link.send(function, stateValue);
+  const bool served = !link.targets().empty() && link.reached() == static_cast<int>(link.targets().size());
   std::printf("served=%d\n", served ? 1 : 0);
   return served ? 0 : 1;
 }
@@ -218,13 +251,50 @@ int toolTip(int timeoutMs) {
   return shown ? 0 : 1;
 }
 
+// The host asking again and again: COUNT requests, INTERVAL_MS apart, each one waited for.
+int sendEvery(long long function, long long stateValue, long count, int intervalMs) {
+  HWND main = mainWindow();
+  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
+  long served = 0;
+  for (long i = 0; i < count && main != nullptr; ++i) {
+    if (i > 0) Sleep(static_cast<DWORD>(intervalMs));
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue),
+                            SMTO_ABORTIFHUNG, 3000, &answer) != 0) {
+      ++served;
+    }
+  }
+  std::printf("served=%ld\n", served);
+  return served == count ? 0 : 1;
+}
+
+// The menus open on screen, the one on top first (a submenu before the menu it opens from). Wine
+// reads no other process's menus (GetSystemMenu, MN_GETHMENU's handle): the tests read their items
+// off the screen within these rectangles.
+int openMenus(int timeoutMs) {
+  std::vector<RECT> menus;
+  const DWORD start = GetTickCount();
+  do {
+    menus.clear();
+    for (HWND menu = FindWindowExA(nullptr, nullptr, "#32768", nullptr); menu != nullptr;
+         menu = FindWindowExA(nullptr, menu, "#32768", nullptr)) {
+      RECT r;
+      if (IsWindowVisible(menu) && GetWindowRect(menu, &r)) menus.push_back(r);
+    }
+    if (menus.empty()) Sleep(50);
+  } while (menus.empty() && static_cast<int>(GetTickCount() - start) < timeoutMs);
+  std::printf("menus=%zu\n", menus.size());
+  for (std::size_t i = 0; i < menus.size(); ++i) std::printf("menu%zu.rect=%s\n", i, rectText(menus[i]).c_str());
+  return menus.empty() ? 1 : 0;
+}
+
 // A backlog of host requests in the window's queue, and then at once the end of the session. Posted
 // messages wait for the window's thread; the sent WM_ENDSESSION is handled before the posted ones
 // still queued, as when Windows ends a session under a busy host.
 int backlog(long long function, long long stateValue, long count, WPARAM endSession) {
   HWND main = mainWindow();
   if (main == nullptr) return 1;
-  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
+  const UINT message = tavilo::tools::hostMessage();
   long posted = 0;
   while (posted < count &&
          PostMessageA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue))) {
@@ -432,12 +502,22 @@ int main(int argc, char** argv) {
     return backlog(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0), std::strtol(argv[4], nullptr, 10),
                    static_cast<WPARAM>(std::strtoul(argv[5], nullptr, 10)));
   }
+  if (argc >= 6 && std::strcmp(argv[1], "send-every") == 0) {
+    return sendEvery(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0),
+                     std::strtol(argv[4], nullptr, 10), std::atoi(argv[5]));
+  }
+  if (argc >= 3 && std::strcmp(argv[1], "menus") == 0) return openMenus(std::atoi(argv[2]));
   if (argc >= 3 && std::strcmp(argv[1], "cancel-mode") == 0) return cancelMode(std::atoi(argv[2]));
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate | windows\n"
-               "       probe backlog F S COUNT END_SESSION_WPARAM | cancel-mode TIMEOUT_MS\n"
+               " restore | close | close-all | activate | windows
+"
+               "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
+               " cancel-mode TIMEOUT_MS
+"
+               "       probe menus TIMEOUT_MS
+"
                "       probe reg-acl SECTION SDDL | reg-set SECTION KEY PREFIX CHAR COUNT | reg-get SECTION KEY\n");
   return 2;
 }

@@ -4,8 +4,7 @@ enable_testing()
 
 add_executable(tavilo-wine-probe ${CMAKE_CURRENT_LIST_DIR}/probe_win.cpp)
 target_include_directories(tavilo-wine-probe PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_compile_definitions(tavilo-wine-probe PRIVATE ${tavilo_win32_definitions})
-target_link_libraries(tavilo-wine-probe PRIVATE user32 gdi32 advapi32 version)
+target_link_libraries(tavilo-wine-probe PRIVATE tavilo_host_link_win gdi32 advapi32 version)
 tavilo_warnings(tavilo-wine-probe)
 
 # The line and the store alone, against COM1 and the registry.
@@ -18,11 +17,19 @@ tavilo_warnings(tavilo-wine-parts)
 # The Windows parts' own unit tests, run under Wine like the core's.
 include(GoogleTest)
 add_executable(tavilo_win_tests ${CMAKE_CURRENT_LIST_DIR}/serial_device_win_test.cpp
-  ${PROJECT_SOURCE_DIR}/serial/serial_device_win.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_win_test.cpp ${PROJECT_SOURCE_DIR}/serial/serial_device_win.cpp)
 target_compile_definitions(tavilo_win_tests PRIVATE ${tavilo_win32_definitions})
 target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::gtest_main)
 tavilo_warnings(tavilo_win_tests)
 gtest_discover_tests(tavilo_win_tests DISCOVERY_MODE PRE_TEST)
+
+# The host link against real windows: they share the desktop with the end-to-end cases, whose sender
+# would find them, so they take the session's turn.
+add_executable(tavilo_win_host_link_tests ${CMAKE_CURRENT_LIST_DIR}/host_link_win_test.cpp)
+target_link_libraries(tavilo_win_host_link_tests PRIVATE tavilo_host_link_win GTest::gtest GTest::gtest_main)
+tavilo_warnings(tavilo_win_host_link_tests)
+gtest_discover_tests(tavilo_win_host_link_tests DISCOVERY_MODE PRE_TEST
+  PROPERTIES RESOURCE_LOCK tavilo_wine_session)
 
 find_program(TAVILO_PYTHON3 python3 REQUIRED)
 # The behaviour cases of tests/e2e on this program, under the Wine session of scripts/test-windows.sh.
@@ -67,7 +74,22 @@ set(tavilo_wine_safety_cases
   cut_commands
   modem_lines_stored
 )
-foreach(script IN ITEMS e2e robustness safety)
+# What the operator sees and chooses (operator.py): the icon, the port's notes, the menu, the
+# transmit time-out, where boxes stand; on the same session.
+set(tavilo_wine_operator_cases
+  window_icon
+  port_failure_note
+  port_note_without_box
+  menu_checks
+  menu_choices
+  modem_line_while_keyed
+  menu_about
+  transmit_timeout
+  transmit_timeout_off
+  box_centred_at_startup
+  box_centred_at_run_time
+)
+foreach(script IN ITEMS e2e robustness safety operator)
   set(cases tavilo_wine_cases)
   if(NOT script STREQUAL "e2e")
     set(cases tavilo_wine_${script}_cases)

@@ -1,5 +1,6 @@
 """The session of the Wine end-to-end tests: Wine calls, the registry, the program, the radio on COM1,
-screenshots and synthetic input on the Xvfb display, and the layout in pixels."""
+screenshots and synthetic input on the Xvfb display, the window's icons and open menus as the screen
+shows them, and the layout in pixels."""
 import os
 import select
 import shutil
@@ -83,7 +84,7 @@ class Session:
     def probe(self, *args):
         # Now and then Wine starts the probe and it prints nothing at all: say so, and ask once more
         # where asking changes nothing.
-        read_only = args[0] == "state" or (args[0] == "box" and len(args) < 4)
+        read_only = args[0] in ("state", "menus", "tooltip") or (args[0] == "box" and len(args) < 4)
         for attempt in (1, 2) if read_only else (2,):
             code, out = self.wine(os.path.join(self.build, "tavilo-wine-probe.exe"), *args)
             values = {}
@@ -150,11 +151,13 @@ class Session:
             self.reg_set(section, key, value)
 
     # The program.
-    def start_program(self, wait=True):
+    def start_program(self, wait=True, env=None):
+        """Starts the program; `env` adds variables to its environment, which Wine hands on to it."""
         self.radio = self.radio or Radio(self.com1)
         self.program_log = open(os.path.join(self.tmp, "program.log"), "w")
         self.program = subprocess.Popen(["wine", self.exe("tavilo-ptt.exe")], stdin=subprocess.DEVNULL,
-                                        stdout=self.program_log, stderr=subprocess.STDOUT, env=self.env)
+                                        stdout=self.program_log, stderr=subprocess.STDOUT,
+                                        env=dict(self.env, **(env or {})))
         if wait:
             return self.wait_shown()
         return None
@@ -198,6 +201,13 @@ class Session:
         hexcolour = out.strip().splitlines()[-1].split("#", 1)[1][:6]
         return tuple(int(hexcolour[i:i + 2], 16) for i in (0, 2, 4))
 
+    def region(self, shot, left, top, width, height):
+        """The pixels of a rectangle of a screenshot, as rows of (r, g, b)."""
+        raw = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
+                              "rgb:-"], check=True, capture_output=True, timeout=30).stdout
+        return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+                for y in range(height)]
+
     def crop_window(self, shot, state, name):
         path = os.path.join(self.shots, name + ".png")
         subprocess.run(["convert", shot, "-crop",
@@ -230,6 +240,54 @@ class Session:
                 return
             time.sleep(0.1)
         raise Failure(f"{what}: lamp expected {colour}, screenshot shows {seen}")
+
+    def window_icons(self, state):
+        """The window's icons as the desktop gets them (_NET_WM_ICON, which Wine fills from the big and the
+        small icon): {(width, height): colour}, the colour "red", "green" or "other" by most pixels."""
+        out = subprocess.run(["xprop", "-id", state["x11_window"], "-notype", "32c", "_NET_WM_ICON"], check=True,
+                             capture_output=True, text=True, timeout=30, env=self.env).stdout
+        check("=" in out, f"the window has no _NET_WM_ICON: {out!r}")
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        icons = {}
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            pixels, values = values[2:2 + width * height], values[2 + width * height:]
+            icons[(width, height)] = icon_colour(pixels)
+        return icons
+
+    def open_menus(self, timeout_ms=3000):
+        """The rectangles of the menus on screen, the one on top first."""
+        seen = self.probe("menus", str(timeout_ms))
+        return [tuple(int(v) for v in seen[f"menu{i}.rect"].split(",")) for i in range(int(seen.get("menus", "0")))]
+
+    def menu_items(self, menu):
+        """The items of an open menu as drawn: (top, bottom, checked) in screen pixels, from the top. An item
+        is a band of rows with text in it; its mnemonic's underline belongs to it, a separator is none.
+        A check mark (or the glyph of a system item) is ink left of where the items' text starts; a menu
+        whose items all have one cannot be read this way."""
+        left, top, width, height = menu
+        inset = 3   # the menu's frame
+        pixels = self.region(self.screenshot("menu"), left + inset, top + inset, width - 2 * inset, height - 2 * inset)
+        bands = []
+        for y, row in enumerate(pixels):
+            # Against the row's own background: a highlighted item's text is light on dark.
+            counts = {}
+            for p in row:
+                counts[p] = counts.get(p, 0) + 1
+            background = max(counts, key=counts.get)
+            ink = [x for x, p in enumerate(row) if sum(abs(a - b) for a, b in zip(p, background)) > 150]
+            if not ink:
+                continue
+            if bands and y - bands[-1][1] <= 3:
+                bands[-1] = [bands[-1][0], y, min(bands[-1][2], min(ink))]
+            else:
+                bands.append([y, y, min(ink)])
+        items = [band for band in bands if band[1] - band[0] >= 4]
+        check(items, f"no items in the menu at {menu}")
+        # Where the text starts: the items without a mark there (a menu has one at least).
+        text_left = max(band[2] for band in items)
+        return [(top + inset + first, top + inset + last, ink_left < text_left - 6)
+                for first, last, ink_left in items]
 
     def xdotool(self, *args):
         subprocess.run(["xdotool", *args], check=True, timeout=30, env=self.env)
@@ -343,6 +401,21 @@ class Recorder(PtyRecorder):
         got += self.take()
         if got != wanted:
             raise Failure(f"{what}: {first_difference(got, wanted)}")
+
+
+def icon_colour(argb):
+    """The colour of ARGB pixels: "red" or "green" by the opaque ones that are mostly the one or the other,
+    "other" where too few are either."""
+    red = green = 0
+    for p in argb:
+        a, r, g, b = (p >> 24) & 0xFF, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF
+        if a < 128:
+            continue
+        red += r > 2 * g and r > 2 * b
+        green += g > 2 * r and g > 2 * b
+    if max(red, green) < len(argb) // 4:
+        return "other"
+    return "red" if red > green else "green"
 
 
 def box_centre(box):

@@ -1,21 +1,12 @@
 // The window-procedure hook: pointer-sized throughout, so no handle or parameter is cut to 32 bits.
-#include "ptt/wndprocs_win.h"
+#include "ptt/message_hook_win.h"
 
 #include <string>
-
-#include "mainwindow/form.h"
 
 namespace tavilo {
 namespace WndProcs {
 
-UINT MsgId = 0;
 WNDPROC OldProc = nullptr;
-
-namespace {
-Form* target = nullptr;
-}  // namespace
-
-void SetForm(Form* form) { target = form; }
 
 WNDPROC HookWindow(const HWND& window, const WNDPROC& newProc) {
   const LONG_PTR previous = GetWindowLongPtrA(window, GWLP_WNDPROC);
@@ -31,24 +22,33 @@ WNDPROC HookWindow(const HWND& window, const WNDPROC& newProc) {
 
 LRESULT CALLBACK NewWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   // The core decides which messages are requests; it gets both parameters at full width.
-  if (target != nullptr) {
-    target->windowMessage(message, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam));
+  if (auto* receiver = reinterpret_cast<MessageReceiver*>(GetWindowLongPtrA(window, kReceiverOffset))) {
+    (void)receiver->windowMessage(message, static_cast<std::int64_t>(wParam), static_cast<std::int64_t>(lParam));
   }
   return CallWindowProcA(OldProc, window, message, wParam, lParam);
 }
 
 }  // namespace WndProcs
 
-std::optional<std::uint32_t> WndProcsHook::registerMessage(std::string_view name) {
-  const std::string terminated(name);
-  WndProcs::MsgId = RegisterWindowMessageA(terminated.c_str());
-  if (WndProcs::MsgId == 0) return std::nullopt;
-  return WndProcs::MsgId;
+MessageHookWin::~MessageHookWin() {
+  if (IsWindow(window_)) SetWindowLongPtrA(window_, WndProcs::kReceiverOffset, 0);
 }
 
-bool WndProcsHook::hookWindow() {
+std::optional<std::uint32_t> MessageHookWin::registerMessage(std::string_view name) {
+  const std::string terminated(name);
+  const UINT id = RegisterWindowMessageA(terminated.c_str());
+  if (id == 0) return std::nullopt;
+  return id;
+}
+
+bool MessageHookWin::hookWindow() {
   // Installed once: a second hook would make the procedure its own predecessor.
   if (WndProcs::OldProc != nullptr) return false;
+  SetLastError(ERROR_SUCCESS);
+  if (SetWindowLongPtrA(window_, WndProcs::kReceiverOffset, reinterpret_cast<LONG_PTR>(receiver_)) == 0 &&
+      GetLastError() != ERROR_SUCCESS) {
+    return false;
+  }
   WndProcs::OldProc = WndProcs::HookWindow(window_, &WndProcs::NewWindowProc);
   return WndProcs::OldProc != nullptr;
 }

@@ -3,6 +3,7 @@
 
 #include "mainwindow/form.h"
 #include "ptt/lamp.h"
+#include "ptt/radio_commands.h"
 
 namespace tavilo {
 namespace {

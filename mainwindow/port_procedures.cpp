@@ -1,8 +1,8 @@
 // Choosing, configuring and opening the port: every step runs, a failed one is recorded and skipped.
 #include <string>
 
+#include "common/failure_flag.h"
 #include "mainwindow/form.h"
-#include "serial/failure_flag.h"
 #include "serial/open_failure.h"
 #include "serial/port_messages.h"
 #include "settings/keys.h"
