@@ -511,13 +511,10 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate | windows
-"
+               " restore | close | close-all | activate | windows\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
-               " cancel-mode TIMEOUT_MS
-"
-               "       probe menus TIMEOUT_MS
-"
+               " cancel-mode TIMEOUT_MS\n"
+               "       probe menus TIMEOUT_MS\n"
                "       probe reg-acl SECTION SDDL | reg-set SECTION KEY PREFIX CHAR COUNT | reg-get SECTION KEY\n");
   return 2;
 }
