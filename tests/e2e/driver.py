@@ -246,8 +246,8 @@ class Driver:
         the window to be shown, not only created."""
         raise NotImplementedError
 
-    def start_second_copy(self):
-        """Another copy of the program, with a radio of its own; (Program, Radio)."""
+    def start_second_copy(self, radio=None, shown=True):
+        """Another copy of the program, with a radio of its own (or on this one's port); (Program, Radio)."""
         raise NotImplementedError
 
     def sender(self, *args, stdin=None, timeout=60):

@@ -1,6 +1,6 @@
 # End-to-end tests of what the Linux program shows the operator beyond its controls: the window's icon
-# following the lamp, why a port would not open, the right-click menu, the transmit time-out, and
-# message boxes over the window. The real binary on Xvfb with openbox, a pseudo-terminal as the radio.
+# following the lamp, the right-click menu, and message boxes over the window. The real binary on Xvfb
+# with openbox, a pseudo-terminal as the radio.
 import os
 import sys
 import time
@@ -8,12 +8,10 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX  # noqa: E402
-from harness import (COMBO1, GREEN, QUIET, RED, SHAPE1, ProgramTest, centre, type_rejected_settings,  # noqa: E402
-                     wait_for)
+from harness import GREEN, QUIET, RED, SHAPE1, ProgramTest, centre, type_rejected_settings, wait_for  # noqa: E402
 
 LAMP_RED = (212, 30, 30)     # the icon's fill colours (tools/make-icons.sh)
 LAMP_GREEN = (30, 158, 30)
-MINUTE_MS = 400              # how long a minute of the time-out lasts in these tests
 
 
 def right_click_menu(app, *keys):
@@ -37,21 +35,6 @@ class Icon(ProgramTest):
             act()
             self.radio.expect(line)
             wait_for(f"the icon {colour}", lambda: app.icon_colour() == colour)
-
-
-class PortProblems(ProgramTest):
-    def test_a_port_that_would_not_open_is_told_on_standard_error_with_its_cause(self):
-        app = self.start(ports={"COM1": self.radio.path, "COM2": "/nonexistent/ttyUSB7"})
-        app.expand()
-        app.click(*centre(COMBO1))
-        time.sleep(0.3)
-        app.key("Down", "Return")
-        app.dismiss(app.wait_message_box())
-        wait_for("the line on standard error",
-                 lambda: "tavilo-ptt: COM2 (/nonexistent/ttyUSB7) could not be opened: it does not exist"
-                 in app.output())
-        app.send(0, 1)
-        self.radio.expect_nothing()
 
 
 class Menu(ProgramTest):

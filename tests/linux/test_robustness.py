@@ -1,111 +1,19 @@
-# End-to-end tests of the Linux program under load and faults: a flood of host messages, every boundary
-# value of the message's parameters, the radio's line going away and coming back, and a settings file
-# with very long values. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
-import itertools
+# End-to-end tests of the Linux program's settings file under faults: one that cannot be read, very long
+# values, files that do not parse. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
+# (Floods, boundary values and a line that goes away are behaviour cases of tests/e2e, on both programs.)
 import os
 import socket
 import stat
-import subprocess
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from host_requests import RX, TX, command, flood_pairs, last_state  # noqa: E402
-from pty_recorder import first_difference  # noqa: E402
-from sender_arguments import NUMBER_FORMS, out_of_range  # noqa: E402
-from harness import (CHECK2, COMBO1, GREEN, INT32_MAX, INT32_MIN, QUIET, RED, SENDER, SHAPE1, TEXT1, App,
-                     PrivateDisplay, ProgramTest, Radio, RawClientMessages, centre, run, wait_for)
-
-def colour_of(state):
-    return RED if state == 1 else GREEN
-
-
-# Requests the program must ignore: other function codes, and function 0 with other states.
-BOUNDARY = (0, 1, 2, -1, INT32_MIN, INT32_MAX)
-IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + (5, -2), BOUNDARY) if not command(f, s)]
-
-FLOOD_COUNT = 10_000
-
-
-def choose(app, key):
-    """Opens the port list with the mouse and moves one entry with the keyboard, as a user does."""
-    app.click(*centre(COMBO1))
-    time.sleep(0.3)
-    app.key(key, "Return")
+from host_requests import RX, TX  # noqa: E402
+from harness import CHECK2, GREEN, QUIET, RED, SHAPE1, TEXT1, App, ProgramTest, Radio, centre, run, wait_for  # noqa: E402
 
 
 class Faults(ProgramTest):
-    def test_line_that_goes_away_and_comes_back_opens_when_chosen_again(self):
-        # COM1 names the device through a link, as /dev/serial/by-id/ does for a USB adapter.
-        link = os.path.join(self.config.home, "radio-line")
-        os.symlink(self.radio.path, link)
-        com2 = Radio()
-        self.addCleanup(com2.close)
-        app = self.start(ports={"COM1": link, "COM2": com2.path})
-        self.assertSendsAndShows(app, 0, 1, TX, RED)
-
-        # The adapter is pulled out: the radio's end closes and the device node goes.
-        self.radio.close()
-        os.remove(link)
-        for state in (0, 1, 0):
-            self.assertEqual(app.send(0, state).returncode, 0)
-        time.sleep(QUIET)
-        self.assertTrue(app.alive(), app.output())
-        self.assertEqual(app.lamp(), RED, "the lamp shows the last command that went out")
-        self.assertEqual(app.message_boxes(), [])
-
-        # Chosen again while it is still gone: the port cannot open.
-        app.expand()
-        choose(app, "Down")
-        wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
-        choose(app, "Up")
-        # Leaving COM2 under a red lamp sends its radio to receive first.
-        com2.expect(RX)
-        app.dismiss(app.wait_message_box())
-        self.assertEqual(self.config.value("Com", "ComPort"), "1")
-        app.wait_lamp(GREEN)
-        app.send(0, 1)
-        time.sleep(QUIET)
-        self.assertEqual(app.lamp(), GREEN, "a request that cannot go out leaves the lamp")
-
-        # The adapter is back, at another pseudo-terminal behind the same name; choosing COM1 opens it.
-        back = Radio()
-        self.addCleanup(back.close)
-        os.symlink(back.path, link)
-        choose(app, "Down")
-        wait_for("ComPort=2", lambda: self.config.value("Com", "ComPort") == "2")
-        choose(app, "Up")
-        wait_for("ComPort=1", lambda: self.config.value("Com", "ComPort") == "1")
-        time.sleep(QUIET)
-        self.assertEqual(app.message_boxes(), [])
-        app.send(0, 0)
-        back.expect(RX)
-        app.wait_lamp(GREEN)
-        app.send(0, 1)
-        back.expect(TX)
-        app.wait_lamp(RED)
-        com2.expect_nothing()
-        self.assertTrue(app.alive(), app.output())
-
-    def test_line_pulled_out_during_a_flood_keeps_what_arrived_in_order(self):
-        app = self.start()
-        pairs = flood_pairs(2 * FLOOD_COUNT, seed=3, ignored=IGNORED)
-        expected = b"".join(command(f, s) for f, s in pairs)
-        recorder = self.radio.record()
-        app.send_many(pairs)
-        wait_for("the flood to be under way", lambda: len(recorder.received()) >= 3000, timeout=30, step=0.001)
-        recorder.stop()
-        got = recorder.received()
-        self.radio.close()
-        self.assertLess(len(got), len(expected), "the line must go while the flood is still on")
-        # What reached the radio is the start of the flood, whole commands, nothing doubled or reordered.
-        self.assertEqual(got, expected[:len(got)])
-        # The rest of the flood meets a dead line; the window goes on answering the user.
-        app.expand()
-        self.assertTrue(app.alive(), app.output())
-        self.assertIn(app.lamp(), (RED, GREEN))
-
     def test_unreadable_settings_file_reads_as_an_empty_one(self):
         self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "4800,n,8,1", "ComPort": "2"},
                                    win={"Min": "1", "Top": "1"})
@@ -197,19 +105,6 @@ class LongValues(ProgramTest):
                 self.assertEqual(self.config.value("Win", "Min"), minimized)
                 self.assertEqual(self.config.value("Win", "Top"), top)
                 self.finish(app)
-
-    def test_port_path_of_100_kb_is_a_port_that_does_not_open(self):
-        app = self.start(ports={"COM1": "/dev/" + "x" * LONG}, shown=False)
-        box = app.wait_message_box()
-        self.assertIsNone(app.wm_state(), "the box comes before the window")
-        app.dismiss(box)
-        app.wait_shown()
-        self.assertEqual(self.config.value("Com", "ComPort"), "1")
-        app.send(0, 1)
-        time.sleep(QUIET)
-        self.assertEqual(app.lamp(), GREEN)
-        self.assertTrue(app.alive(), app.output())
-
 
 LARGEST_FILE = 1024 * 1024  # bytes: a bigger settings file is not read
 

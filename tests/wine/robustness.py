@@ -1,35 +1,21 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the Windows program under Wine, under load and faults: a flood of host messages
-from another Windows process, every boundary value of the message's parameters at full width, the
-radio's line going away and coming back, a registry key that cannot be written or read, values of the
-wrong type, and very long values. Same session and fixture as e2e.py.
+"""End-to-end tests of the Windows program under Wine, under faults of its store: a registry key that
+cannot be written or read, values of the wrong type, and very long values. Same session and fixture as
+e2e.py. (Floods, boundary values and a line that goes away are behaviour cases of tests/e2e, on both
+programs.)
 
 Usage: robustness.py CASE --bin DIR --build DIR (see e2e.py).
 """
-import itertools
 import os
-import subprocess
 import sys
 import termios
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from host_requests import RX, TX, command, flood_pairs  # noqa: E402
+from host_requests import RX, TX  # noqa: E402
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 from wine_session import (  # noqa: E402
-    CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, Radio, box_centre, check, expect_equal, main)
-
-INT32_MIN, INT32_MAX = -2 ** 31, 2 ** 31 - 1
-INT64_MIN, INT64_MAX = -2 ** 63, 2 ** 63 - 1
-# The 32-bit boundary values, and values that only a 64-bit window message can carry: each of these
-# would read as 0 or 1 if it were cut to its low 32 bits.
-BOUNDARY = (0, 1, 2, -1, INT32_MIN, INT32_MAX)
-WIDE = (2 ** 32, 2 ** 32 + 1, -2 ** 32, -2 ** 32 + 1, INT32_MAX + 1, INT32_MIN - 1, INT64_MIN, INT64_MAX)
-
-
-IGNORED = [(f, s) for f, s in itertools.product(BOUNDARY + WIDE + (5, -2), BOUNDARY + WIDE) if not command(f, s)]
-# Under Wine each message crosses processes through the Wine server: 10,000 take about a minute at most.
-FLOOD_COUNT = 10_000
+    CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, box_centre, check, expect_equal, main)
 
 
 def choose(s, key, box=None):
@@ -42,75 +28,6 @@ def choose(s, key, box=None):
     s.keys(key)
     found = s.probe("box", "Com port error", "5000" if box else "800", "dismiss")
     expect_equal(found["box"], "1" if box else "0", f"\"Com port error\" after {key} ({box or 'no box'})")
-
-
-def case_line_goes_away(s):
-    s.store({("Com", "ComPort"): "1"})
-    state = s.start_program()
-    expect_equal(s.send(0, 1), (0, "reached 1 window"), "request before the line goes")
-    s.radio.expect(TX, "request before the line goes")
-    s.wait_lamp(RED, "request before the line goes")
-    # The radio's end closes and its name goes, as a USB adapter that is pulled out.
-    s.radio.close()
-    s.radio = None
-    os.unlink(s.com1)
-    expect_equal(s.send_many([(0, 0), (0, 1), (0, 0)]), (0, "reached 1 window"), "requests on a line that went")
-    check(s.program.poll() is None, "the program ended when the line went")
-    s.wait_lamp(RED, "requests on a line that went keep the lamp")
-    expect_equal(s.probe("box", "Com port error", "500")["box"], "0", "a request says nothing")
-    # Chosen again while it is still gone: the port cannot open.
-    s.click(state, box_centre(COMMAND1))
-    choose(s, "Down", box="COM2 is missing")
-    choose(s, "Up", box="COM1 is gone")
-    expect_equal(s.reg_query("Com", "ComPort"), "1", "COM1 chosen while gone")
-    s.send(0, 0)
-    s.wait_lamp(RED, "request while the port is closed")
-    # The radio is back, at another pseudo-terminal behind the same name: choosing COM1 opens it.
-    s.radio = Radio(s.com1)
-    choose(s, "Down", box="COM2 is missing")
-    choose(s, "Up")
-    expect_equal(s.send(0, 0), (0, "reached 1 window"), "request after the line came back")
-    s.radio.expect(RX, "request after the line came back")
-    s.wait_lamp(GREEN, "request after the line came back")
-    s.send(0, 1)
-    s.radio.expect(TX, "second request after the line came back")
-    s.wait_lamp(RED, "second request after the line came back")
-
-
-def case_line_pulled_during_flood(s):
-    s.reg_clear()
-    s.start_program()
-    pairs = flood_pairs(FLOOD_COUNT, seed=3, ignored=IGNORED)
-    expected = b"".join(command(f, st) for f, st in pairs)
-    recorder = s.radio.record()
-    with open(_write(s, "flood.in", pairs)) as given:
-        sender = subprocess.Popen(["wine", s.exe("tavilo-ptt-send.exe"), "--stdin"], stdin=given,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=s.env)
-    try:
-        end = time.monotonic() + 60
-        while time.monotonic() < end and len(recorder.received()) < 3000:
-            time.sleep(0.005)
-        recorder.stop()
-        s.radio.close()
-        s.radio = None
-        got = recorder.received()
-        check(3000 <= len(got) < len(expected), f"the line must go while the flood is on ({len(got)} bytes)")
-        # What reached the radio is the start of the flood, whole commands, nothing doubled or reordered.
-        expect_equal(got, expected[:len(got)], "what arrived before the line went")
-        expect_equal(sender.wait(timeout=120), 0, "the flood's sender reached the window all through")
-        check(s.program.poll() is None, "the program ended when the line went during the flood")
-        expect_equal(s.probe("state")["found"], "1", "the window after the flood")
-    finally:
-        if sender.poll() is None:
-            sender.kill()
-            sender.wait(timeout=10)
-
-
-def _write(s, name, pairs):
-    path = os.path.join(s.tmp, name)
-    with open(path, "w") as f:
-        f.write("".join(f"{a} {b}\n" for a, b in pairs))
-    return path
 
 
 # Access lists in SDDL: read only, write only, and everything (to clean up).

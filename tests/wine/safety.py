@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """End-to-end tests of the Windows program under Wine for the faults operators fear most: a transmitter
-left keyed, or keyed when nobody asked. The box of rejected settings while the host keeps asking, the
-program told to end under that box, a press that leaves the settings field, a press on the lamp whose
-capture is lost, the session ending under a backlog of requests, commands cut by a stalled line, and the
-modem lines the store asks for. Same session and fixture as e2e.py; the same behaviours as
-tests/linux/test_safety.py.
+left keyed, or keyed when nobody asked. The box of rejected settings while the host keeps asking, a
+press that leaves the settings field, a press on the lamp whose capture is lost. Same session and fixture
+as e2e.py; the same behaviours as tests/linux/test_safety.py. (Every ending, commands cut by a stalled
+line and the modem lines the store asks for are behaviour cases of tests/e2e, on both programs.)
 
 Usage: safety.py CASE --bin DIR --build DIR (see e2e.py).
 """
@@ -16,13 +15,11 @@ import time
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX  # noqa: E402
-from stalled_line import leave_room, radio_state  # noqa: E402
 from wine_session import (  # noqa: E402
-    CHECK2, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, RED, SHAPE1, TEXT1, box_centre, check, expect_equal, main)
+    CHECK2, COMBO1, COMMAND1, COMPACT_CLIENT, GREEN, RED, SHAPE1, TEXT1, box_centre, expect_equal, main)
 
 REJECTED = "9600,x,8,1"   # parses nowhere: leaving the field with it brings the box
 INVALID = "Invalid comport settings"
-QUIET = 0.6               # seconds of silence after which the line has nothing more to come
 REACHED = (0, "reached 1 window")
 
 
@@ -169,71 +166,6 @@ def case_lamp_press_losing_capture(s):
         s.radio.expect(b"" if loss else told.encode() + b";", f"{what}: the release")
         s.wait_lamp(colour_of(told), f"{what}: the release")
         expect_equal(s.probe("state")["capture"], "none", f"{what}: no capture left behind")
-
-
-CUTS = [  # room left on the line, the request cut there, the request after; the radio's bytes from the cut on
-    (1, (0, 0), (0, 0), b"R;RX;"),
-    (2, (0, 1), (0, 0), b"TX;RX;"),
-    (2, (0, 0), (0, 1), b"RX;TX;"),
-]
-
-
-def case_cut_commands(s):
-    s.reg_clear()
-    s.start_program()
-    transmit(s, "transmit before the cuts")
-    received = TX
-    for room, cut, after, tail in CUTS:
-        what = f"room {room}, {cut} cut, {after} after"
-        received += leave_room(s.radio.master, s.radio.slave, room)
-        started = time.monotonic()
-        expect_equal(s.send(*cut), REACHED, what + ": the cut request")
-        took = time.monotonic() - started
-        print(f"{what}: the host was answered after {took:.2f} s, Wine's start of the sender included")
-        check(took < 4.5, f"{what}: the host waited {took:.1f} s for a write on a stalled line")
-        time.sleep(1.0)   # the write gives up within its time limit
-        received += s.radio.drain()
-        fragment = (TX if cut[1] == 1 else RX)[:room]
-        check(received.endswith(fragment), f"{what}: the line took {fragment!r} and stalled; the radio got "
-                                           f"{received[-12:]!r}")
-        s.wait_lamp(colour_of(radio_state(received)), what + ": the lamp after the cut")
-        expect_equal(s.send(*after), REACHED, what + ": the request after")
-        time.sleep(QUIET)
-        received += s.radio.drain()
-        check(received.endswith(tail), f"{what}: the radio's last bytes: {received[-12:]!r}, expected {tail!r}")
-        expect_equal(radio_state(received), "TX" if after[1] == 1 else "RX", what + ": what the radio was told")
-        s.wait_lamp(colour_of(radio_state(received)), what + ": the lamp after the request after")
-
-
-MODEM_LINES = [  # stored DTR, RTS (None: absent); a pseudo-terminal has neither line and opens all the same
-    (None, None),
-    ("1", "1"),
-    ("1", None),
-    (None, "1"),
-]
-
-
-def case_modem_lines_stored(s):
-    for dtr, rts in MODEM_LINES:
-        what = f"DTR {dtr}, RTS {rts}"
-        s.store({("Com", key): value for key, value in (("ComPort", "1"), ("DTR", dtr), ("RTS", rts)) if value})
-        s.start_program(wait=False)
-        # A port that fails to open says so before the window shows.
-        expect_equal(s.probe("box", "Com port error", "3000")["box"], "0", what + ": COM1 opens at start-up")
-        state = s.wait_shown()
-        transmit(s, what + ": transmit")
-        # A key in the settings field opens the line again, reading the lines' values anew.
-        s.click(state, box_centre(COMMAND1))
-        state = s.probe("state")
-        s.click(state, box_centre(TEXT1))
-        s.keys("End", "BackSpace")
-        s.type_text("1")
-        s.radio.expect(RX, what + ": a key typed while transmitting")
-        expect_equal(s.probe("box", "Com port error", "500")["box"], "0", what + ": COM1 opens again")
-        transmit(s, what + ": transmit after the line opened again")
-        expect_equal((s.reg_query("Com", "DTR"), s.reg_query("Com", "RTS")), (dtr, rts), what + ": stored as they were")
-        s.stop_program()
-        s.radio.expect(RX, what + ": closing while transmitting")
 
 
 CASES = {name[5:]: fn for name, fn in globals().items() if name.startswith("case_")}

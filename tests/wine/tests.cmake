@@ -57,10 +57,8 @@ set(tavilo_wine_cases
   port_list
   stored_oddities
 )
-# Floods, boundary values and faults (robustness.py), on the same session.
+# Faults of the store (robustness.py), on the same session.
 set(tavilo_wine_robustness_cases
-  line_goes_away
-  line_pulled_during_flood
   store_unwritable
   store_unreadable
   store_wrong_types
@@ -71,8 +69,6 @@ set(tavilo_wine_safety_cases
   host_served_while_invalid_box_waits
   press_leaving_field_shows_box_first
   lamp_press_losing_capture
-  cut_commands
-  modem_lines_stored
 )
 # What the operator sees and chooses (operator.py): the icon, the port's notes, the menu, the
 # transmit time-out, where boxes stand; on the same session.

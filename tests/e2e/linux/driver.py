@@ -310,6 +310,9 @@ class App(interface.Program):
 
     def state(self):
         window = self.window()
+        # Looked up afresh, not the id start-up found: a window the program made anew under another id
+        # (which the host's messages would no longer reach) shows as a change.
+        found = self._own(CAPTION, False)
         wm_state = self.wm_state()
         net = self.net_wm_state()
         allowed = xprop(window, "_NET_WM_ALLOWED_ACTIONS")
@@ -317,7 +320,7 @@ class App(interface.Program):
         left, right, _, _ = self.frame_extents() or (0, 0, 0, 0)
         dpi = re.search(r"resolution:\s+(\d+)x", run("xdpyinfo").stdout)
         return WindowState(
-            window=window, shown=wm_state in ("Normal", "Iconic"),
+            window=found[0] if len(found) == 1 else None, shown=wm_state in ("Normal", "Iconic"),
             minimized=wm_state == "Iconic" and "_NET_WM_STATE_HIDDEN" in net,
             on_top="_NET_WM_STATE_ABOVE" in net, x=x, y=y, client_width=width, client_height=height,
             frame_left=left, frame_right=right, minimize_box="_NET_WM_ACTION_MINIMIZE" in allowed,
@@ -520,13 +523,13 @@ class Driver(interface.Driver):
             app.wait_shown()
         return app
 
-    def start_second_copy(self):
-        radio = self.new_radio()
+    def start_second_copy(self, radio=None, shown=True):
+        radio = radio or self.new_radio()
         store = ConfigStore()
         self.test.addCleanup(store.remove)
         store.ports = {"COM1": radio.path}
         store.write({})
-        return self.launch(store=store), radio
+        return self.launch(store=store, shown=shown), radio
 
     def sender(self, *args, stdin=None, timeout=60):
         given = {"input": stdin} if stdin is not None else {"stdin": subprocess.DEVNULL}

@@ -1,6 +1,6 @@
-"""The line settings: stored ones are in force on the line; each key typed in the settings field is
-stored and tried on the line at once, and leaving the field with settings the line rejects says
-"Invalid comport settings" while the settings in force stay."""
+"""The line settings: stored ones are in force on the line, stored ones the line rejects wait silently
+in the field; each key typed in the settings field is stored and tried on the line at once, and leaving
+the field with settings the line rejects says "Invalid comport settings" while the settings in force stay."""
 from behaviour import INVALID_SETTINGS, REJECTED, BehaviourTest
 from host_requests import RX, TX
 from window_layout import GREEN, RED, TEXT1
@@ -12,6 +12,21 @@ class LineSettings(BehaviourTest):
         program = self.start(stored={("Com", "Settings"): "4800,n,8,2"})
         self.assertEqual(self.radio.termios(), (4800, "n", 8, True))
         self.transmit(program)
+
+    def test_stored_settings_the_line_rejects_are_shown_and_kept_and_say_nothing_until_the_field_is_left(self):
+        # As the program itself left them after a rejected text was typed.
+        program = self.start(stored={("Com", "Settings"): REJECTED})
+        self.assertNoBox(program)
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the line at its default settings")
+        self.assertStored("Com", "Settings", REJECTED, timeout=0)
+        self.assertControls(program, {"Text1.text": REJECTED}, "the settings field")
+        self.transmit(program)
+        # Leaving the field checks the text it holds.
+        self.expand(program)
+        program.click(TEXT1)
+        program.key("Tab")
+        self.dismissBox(program, INVALID_SETTINGS)
+        self.assertSendsAndShows(program, 0, 0, RX, GREEN)
 
 
 class SettingsField(BehaviourTest):

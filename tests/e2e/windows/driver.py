@@ -465,14 +465,17 @@ class Driver(interface.Driver):
     def unpluggable(self, radio):
         return WinLine(radio)
 
-    def start(self, stored=None, ports=None, shown=True, env=None):
-        ports = {"COM1": self.radio} if ports is None else ports
+    def map_ports(self, ports):
+        """Points COM1 to COM4 at these radios or lines ({"COM1": radio, ...}); the others lead nowhere."""
         for name, link in self.links.items():
             port = ports.get(name)
             if isinstance(port, WinLine):
                 port.bind(link)
             else:
                 _point(link, port.path if port is not None else None)
+
+    def start(self, stored=None, ports=None, shown=True, env=None):
+        self.map_ports({"COM1": self.radio} if ports is None else ports)
         if stored is not None:
             self.store.write(stored)
         return self.launch(shown=shown, env=env)
@@ -494,12 +497,12 @@ class Driver(interface.Driver):
             program.wait_shown()
         return program
 
-    def start_second_copy(self):
+    def start_second_copy(self, radio=None, shown=True):
         # The store is the user's, shared by both copies: the second one reads COM4, which leads to its radio.
-        radio = self.new_radio()
+        radio = radio or self.new_radio()
         _point(self.links["COM4"], radio.path)
         self.store.set("Com", "ComPort", "4")
-        return self.launch(), radio
+        return self.launch(shown=shown), radio
 
     def sender(self, *args, stdin=None, timeout=60):
         return self.wine.run_with_files([self.wine.exe("tavilo-ptt-send.exe"), *args], stdin, timeout=timeout)

@@ -25,7 +25,7 @@ LINE_SETTINGS = [
 
 class Line(BehaviourTest):
     def test_each_settings_string_on_the_line(self):
-        self.driver.start_ports({"COM1": self.radio})
+        self.driver.map_ports({"COM1": self.radio})
         for opened, changed, supported in LINE_SETTINGS:
             with self.subTest(settings=opened, changed=changed):
                 code, out = self.driver.wine.run(self.driver.wine.parts_exe, "line", opened,
@@ -41,8 +41,9 @@ class Line(BehaviourTest):
                 self.assertEqual((values.get("write"), values.get("write_closed")), ("1", "0"), "write open, closed")
                 self.assertRadio(TX)
                 baud, _, _, stop = (changed or opened).split(",")
-                speed, _, _, two_stop_bits = self.radio.termios()
-                self.assertEqual(speed, int(baud))
+                _, _, _, two_stop_bits = self.radio.termios()
+                speed = getattr(termios, "B" + baud)
+                self.assertEqual(termios.tcgetattr(self.radio.line)[4:6], [speed, speed], "input and output speed")
                 # A Linux pseudo-terminal keeps 8 data bits and no parity whatever it is asked (pty_set_termios),
                 # so only what it keeps can be read back: speed, stop bits, handshaking.
                 iflag, cflag = self.radio.flags()
