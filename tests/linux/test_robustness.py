@@ -1,6 +1,7 @@
-# End-to-end tests of the Linux program's settings file under faults: one that cannot be read, very long
-# values, files that do not parse. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
-# (Floods, boundary values and a line that goes away are behaviour cases of tests/e2e, on both programs.)
+# End-to-end tests of the Linux program's settings file under faults: very long values, files that do not
+# parse. Same fixtures as test_program.py: the real binary on Xvfb with openbox.
+# (Floods, boundary values, a line that goes away and a file that cannot be read or written are behaviour
+# cases of tests/e2e, on both programs.)
 import os
 import socket
 import stat
@@ -10,38 +11,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX  # noqa: E402
-from harness import CHECK2, GREEN, QUIET, RED, SHAPE1, TEXT1, App, ProgramTest, Radio, centre, run, wait_for  # noqa: E402
-
-
-class Faults(ProgramTest):
-    def test_unreadable_settings_file_reads_as_an_empty_one(self):
-        self.config.write_sections({"COM1": self.radio.path}, com={"Settings": "4800,n,8,1", "ComPort": "2"},
-                                   win={"Min": "1", "Top": "1"})
-        os.chmod(self.config.path, 0o000)
-        self.addCleanup(os.chmod, self.config.path, 0o666)
-        before = os.stat(self.config.path)
-        line = self.radio.termios()
-        # As another user, since root reads any file.
-        app = self.start(shown=False, unprivileged=True)
-        # Every value reads as its default: COM1, whose [Ports] mapping is in the unreadable file too, so
-        # it is the default device, which does not open for this user. The user is told before the
-        # window appears.
-        box = app.wait_message_box()
-        self.assertIsNone(app.wm_state(), "the main window must not be shown while the box is open")
-        app.dismiss(box)
-        app.wait_shown()
-        time.sleep(QUIET)
-        self.assertEqual(app.message_boxes(), [])
-        self.assertEqual(app.wm_state(), "Normal")
-        self.assertNotIn("_NET_WM_STATE_ABOVE", app.net_wm_state())
-        self.assertEqual(self.radio.termios(), line, "the mapped line must not have been opened")
-        app.click(*centre(SHAPE1))
-        app.send(0, 1)
-        self.radio.expect_nothing()
-        self.assertEqual(app.lamp(), GREEN)
-        after = os.stat(self.config.path)
-        self.assertEqual((after.st_mtime_ns, after.st_size), (before.st_mtime_ns, before.st_size))
-        self.assertTrue(app.alive(), app.output())
+from harness import (CHECK2, GREEN, QUIET, RED, TEXT1, App, ProgramTest, Radio, centre, run,  # noqa: E402
+                     wait_for)
 
 
 LONG = 100_000  # characters: far beyond anything a user types, and beyond a text field's usual limit

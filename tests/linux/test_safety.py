@@ -1,30 +1,16 @@
-# End-to-end tests of the Linux program for the faults operators fear most: a transmitter left keyed,
-# or keyed when nobody asked, around the "Invalid comport settings" box. The real binary on Xvfb with
-# openbox, a pseudo-terminal as the radio. (Every ending, the modem lines and commands cut by a stalled
-# line are behaviour cases of tests/e2e.)
+# End-to-end tests of the Linux program for the faults operators fear most: a click that leaves the
+# settings field shows "Invalid comport settings" before it acts. The real binary on Xvfb with openbox, a
+# pseudo-terminal as the radio. (Every ending, the host served while that box waits, the modem lines and
+# commands cut by a stalled line are behaviour cases of tests/e2e.)
 import os
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
-from host_requests import RX, TX  # noqa: E402
-from harness import COMMAND1, COMPACT_CLIENT, GREEN, RED, ProgramTest, centre, type_rejected_settings  # noqa: E402
+from harness import COMMAND1, COMPACT_CLIENT, ProgramTest, centre, type_rejected_settings  # noqa: E402
 
 
 class BoxesAndFocus(ProgramTest):
-    def test_the_host_is_served_while_the_invalid_settings_box_waits(self):
-        app = self.start()
-        type_rejected_settings(self, app)
-        self.assertSendsAndShows(app, 0, 1, TX, RED)
-        app.key("Tab")
-        box = app.wait_message_box()
-        self.assertEqual(app.send(0, 0).returncode, 0)
-        self.radio.expect(RX)
-        app.dismiss(box)
-        app.wait_lamp(GREEN)
-        self.assertEqual(self.radio.termios(), (9600, "n", 8, False))
-        self.assertEqual(self.config.value("Com", "Settings"), "9600,x,8,1")
-
     def test_a_click_on_the_panel_button_that_leaves_the_field_shows_the_box_then_acts(self):
         app = self.start()
         type_rejected_settings(self, app)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""End-to-end tests of the Windows program under Wine, under faults of its store: a registry key that
-cannot be written or read, values of the wrong type, and very long values. Same session and fixture as
-e2e.py. (Floods, boundary values and a line that goes away are behaviour cases of tests/e2e, on both
+"""End-to-end tests of the Windows program under Wine, under faults of its store: values of the wrong
+type, and very long values. Same session and fixture as e2e.py. (Floods, boundary values, a line that
+goes away and a registry key that refuses writes or reads are behaviour cases of tests/e2e, on both
 programs.)
 
 Usage: robustness.py CASE --bin DIR --build DIR (see e2e.py).
@@ -14,99 +14,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
 from host_requests import RX, TX  # noqa: E402
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
-from wine_session import (  # noqa: E402
-    CHECK2, COMBO1, COMMAND1, TEXT1, GREEN, RED, box_centre, check, expect_equal, main)
-
-
-def choose(s, key, box=None):
-    """Opens the port list with the mouse, closes it, and moves one entry with the keyboard, as a user
-    does; dismisses the box that it must bring, or checks that none comes."""
-    state = s.probe("state")
-    s.hover(state, (1, 1))   # xdotool's --sync waits for a move: a pointer already on the list would not move
-    s.click(state, box_centre(COMBO1))
-    s.keys("Escape")
-    s.keys(key)
-    found = s.probe("box", "Com port error", "5000" if box else "800", "dismiss")
-    expect_equal(found["box"], "1" if box else "0", f"\"Com port error\" after {key} ({box or 'no box'})")
-
-
-# Access lists in SDDL: read only, write only, and everything (to clean up).
-READ_ONLY, WRITE_ONLY, FULL = "D:P(A;;KR;;;WD)", "D:P(A;;KW;;;WD)", "D:P(A;;KA;;;WD)"
-
-
-def set_acl(s, sddl):
-    for section in ("Com", "Win"):
-        expect_equal(s.probe("reg-acl", section, sddl)["status"], "0", f"access list {sddl} on {section}")
-
-
-def case_store_unwritable(s):
-    # Both keys exist with values that read, and refuse every write.
-    s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "1", ("Win", "Top"): "1"})
-    set_acl(s, READ_ONLY)
-    try:
-        code, _ = s.wine("reg", "add", s.reg_key("Com"), "/v", "ComPort", "/t", "REG_SZ", "/d", "3", "/f")
-        check(code != 0, "the key must refuse writes")
-        s.start_program(wait=False)
-        # The port procedure cannot store the port number: "Com port error" before the window appears,
-        # though the port is open; the host is served meanwhile.
-        seen = s.probe("box", "Com port error", "30000")
-        expect_equal((seen["box"], seen["main_visible"]), ("1", "0"), "\"Com port error\" before the window")
-        expect_equal(s.probe("send", "0", "1")["served"], "1", "request while the box is open")
-        s.radio.expect(TX, "request while the box is open")
-        expect_equal(s.radio.speed(), termios.B4800, "the stored settings are read and in force")
-        expect_equal(s.probe("box", "Com port error", "2000", "dismiss")["dismissed"], "1", "OK closes the box")
-        state = s.wait_shown()
-        expect_equal((state["topmost"], state["Check2.check"]), ("1", "1"), "Top read")
-        s.wait_lamp(RED, "the request while the box was open")
-        # Clicks whose value cannot be stored still apply it to the running window.
-        s.click(state, box_centre(COMMAND1))
-        state = s.probe("state")
-        s.click(state, box_centre(CHECK2))
-        state = s.probe("state")
-        expect_equal((state["topmost"], state["Check2.check"]), ("0", "0"), "Top unchecked though not stored")
-        expect_equal(s.reg_query("Win", "Top"), "1", "Top as stored")
-        # Choosing a port: it opens, and the number cannot be stored: "Com port error" all the same.
-        choose(s, "Down", box="COM2 is missing")
-        s.radio.expect(RX, "choosing COM2 while transmitting: the radio goes back to receive first")
-        choose(s, "Up", box="the number cannot be stored")
-        s.send(0, 0)
-        s.radio.expect(RX, "request on the port chosen again")
-        s.wait_lamp(GREEN, "request on the port chosen again")
-        expect_equal(s.reg_query("Com", "ComPort"), "1", "ComPort as stored")
-        expect_equal(s.reg_query("Com", "Settings"), "4800,n,8,1", "Settings as stored")
-        check(s.program.poll() is None, "the program ended")
-    finally:
-        s.stop_program()
-        set_acl(s, FULL)
-        s.reg_clear()
-
-
-def case_store_unreadable(s):
-    # Values that would start minimized, on top, at 4800 baud on the missing COM2, in keys that refuse
-    # every read: each read fails, so every value is its default for this start, and no default is saved
-    # over the value that it stands in for.
-    s.store({("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "2", ("Win", "Min"): "1", ("Win", "Top"): "1"})
-    set_acl(s, WRITE_ONLY)
-    try:
-        expect_equal(s.probe("reg-get", "Com", "ComPort")["status"], "5", "the key must refuse reads")
-        state = s.start_program()
-        expect_equal(s.probe("box", "Com port error", "500")["box"], "0", "no message")
-        expect_equal((state["iconic"], state["topmost"], state["Check1.check"], state["Check2.check"]),
-                     ("0", "0", "0", "0"), "not minimized, not on top")
-        expect_equal((state["Combo1.index"], state["Text1.text"]), ("0", "9600,n,8,1"), "COM1, default settings")
-        expect_equal(s.radio.speed(), termios.B9600, "the default settings in force")
-        s.send(0, 1)
-        s.radio.expect(TX, "request on COM1")
-        s.wait_lamp(RED, "request on COM1")
-        s.stop_program()
-        set_acl(s, FULL)
-        expect_equal((s.reg_query("Com", "Settings"), s.reg_query("Com", "ComPort")), ("4800,n,8,1", "2"),
-                     "Settings and ComPort untouched")
-        expect_equal((s.reg_query("Win", "Min"), s.reg_query("Win", "Top")), ("1", "1"), "Min and Top untouched")
-    finally:
-        s.stop_program()
-        set_acl(s, FULL)
-        s.reg_clear()
+from wine_session import COMMAND1, TEXT1, RED, box_centre, check, expect_equal, main  # noqa: E402
 
 
 def case_store_wrong_types(s):

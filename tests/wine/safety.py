@@ -1,15 +1,14 @@
 #!/usr/bin/env python3
 """End-to-end tests of the Windows program under Wine for the faults operators fear most: a transmitter
-left keyed, or keyed when nobody asked. The box of rejected settings while the host keeps asking, a
-press that leaves the settings field, a press on the lamp whose capture is lost. Same session and fixture
-as e2e.py; the same behaviours as tests/linux/test_safety.py. (Every ending, commands cut by a stalled
-line and the modem lines the store asks for are behaviour cases of tests/e2e, on both programs.)
+left keyed, or keyed when nobody asked: a press that leaves the settings field, a press on the lamp whose
+capture is lost. Same session and fixture as e2e.py. (Every ending, the host served while the box of
+rejected settings waits, commands cut by a stalled line and the modem lines the store asks for are
+behaviour cases of tests/e2e, on both programs.)
 
 Usage: safety.py CASE --bin DIR --build DIR (see e2e.py).
 """
 import os
 import sys
-import termios
 import time
 
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
@@ -48,23 +47,6 @@ def transmit(s, what):
     expect_equal(s.send(0, 1), REACHED, what + ": the sender")
     s.radio.expect(TX, what)
     s.wait_lamp(RED, what)
-
-
-def case_host_served_while_invalid_box_waits(s):
-    s.reg_clear()
-    type_rejected_settings(s)
-    transmit(s, "transmit with the rejected text typed")
-    s.keys("Tab")
-    seen = s.probe("box", INVALID, "5000")
-    expect_equal((seen["box"], seen["main_visible"]), ("1", "1"), f"\"{INVALID}\" after leaving the field")
-    # The port was opened again before the box: the host's receive reaches the radio while it waits.
-    expect_equal(s.probe("send", "0", "0")["served"], "1", "receive while the box waits")
-    s.radio.expect(RX, "receive while the box waits")
-    expect_equal(s.probe("box", INVALID, "2000", "dismiss")["dismissed"], "1", "OK closes the box")
-    s.wait_lamp(GREEN, "receive while the box waited")
-    expect_equal(s.radio.speed(), termios.B9600, "the settings in force before the rejected text")
-    expect_equal(s.reg_query("Com", "Settings"), REJECTED, "the rejected text stays stored")
-    transmit(s, "transmit after the box")
 
 
 # Presses that move the focus out of the field: a click on a control, which acts only after the box,

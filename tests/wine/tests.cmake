@@ -40,33 +40,19 @@ tavilo_e2e_tests(PROGRAM windows LOCK tavilo_wine_session TIMEOUT 2400 PYTHON ${
     "TAVILO_WINE_PROBE=$<TARGET_FILE:tavilo-wine-probe>" "TAVILO_WINE_PARTS=$<TARGET_FILE:tavilo-wine-parts>")
 
 set(tavilo_wine_cases
-  serial_line
   registry_store
   executables
   package
-  startup_empty_store
-  stalled_line
-  options_panel
-  settings_field
-  keyboard
   tooltips
   high_dpi
-  start_minimized
-  start_on_top
-  missing_port
-  port_list
-  stored_oddities
 )
 # Faults of the store (robustness.py), on the same session.
 set(tavilo_wine_robustness_cases
-  store_unwritable
-  store_unreadable
   store_wrong_types
   long_values
 )
 # A transmitter left keyed or keyed by surprise (safety.py), on the same session.
 set(tavilo_wine_safety_cases
-  host_served_while_invalid_box_waits
   press_leaving_field_shows_box_first
   lamp_press_losing_capture
 )

@@ -1,6 +1,7 @@
 """The line settings: stored ones are in force on the line, stored ones the line rejects wait silently
 in the field; each key typed in the settings field is stored and tried on the line at once, and leaving
-the field with settings the line rejects says "Invalid comport settings" while the settings in force stay."""
+the field with settings the line rejects says "Invalid comport settings" while the settings in force stay,
+and the host is served while that box waits."""
 from behaviour import INVALID_SETTINGS, REJECTED, BehaviourTest
 from host_requests import RX, TX
 from window_layout import GREEN, RED, TEXT1
@@ -64,3 +65,18 @@ class SettingsField(BehaviourTest):
         self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the settings in force before")
         self.assertStored("Com", "Settings", REJECTED)
         self.assertSendsAndShows(program, 0, 1, TX, RED)
+
+    def test_the_host_is_served_while_the_invalid_settings_box_waits(self):
+        program = self.start()
+        self.type_rejected_settings(program)
+        self.transmit(program)
+        program.key("Tab")
+        box = self.assertBox(program, INVALID_SETTINGS, shown=True)
+        # The port was opened again before the box: the host's receive reaches the radio while it waits.
+        self.assertReached(program.send(0, 0))
+        self.assertRadio(RX)
+        program.dismiss(box)
+        self.assertLamp(program, GREEN)
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the settings in force before")
+        self.assertStored("Com", "Settings", REJECTED, timeout=0)
+        self.transmit(program)
