@@ -16,6 +16,7 @@ from x11_input import Input
 
 PORT_NAMES = ("COM1", "COM2", "COM3", "COM4")
 STORE_KEY = "HKCU\\Software\\VELM"
+ABSENT = "Unable to find the specified registry"  # what reg.exe says of a key or value that is not there
 # The texts of the program's message boxes, by which the probe finds a box.
 BOX_TEXTS = ("Com port error", "Invalid comport settings")
 # Access lists in SDDL: read only, write only, and everything (to undo them).
@@ -108,11 +109,24 @@ class RegistryStore(interface.Store):
     def key(self, section):
         return STORE_KEY + "\\" + section
 
+    def query(self, *args):
+        """reg query's exit code and output; None for the output where the key or value is absent. Only
+        "Unable to find" means absent: a reg.exe that failed otherwise is asked again, and what it said
+        is reported if it keeps failing."""
+        for _ in range(3):
+            code, out = self.wine.run("reg", "query", *args)
+            if code == 0:
+                return out
+            if ABSENT in out:
+                return None
+            time.sleep(0.5)
+        raise AssertionError(f"reg query {' '.join(args)} failed ({code}): {out!r}")
+
     def clear(self):
         # The first registry call after Wine's services start can come too early; try again.
         for _ in range(3):
             self.wine.run("reg", "delete", STORE_KEY, "/f")
-            if self.wine.run("reg", "query", STORE_KEY)[0] != 0:
+            if self.query(STORE_KEY) is None:
                 return
             time.sleep(0.5)
         raise AssertionError("the store could not be emptied")
@@ -155,7 +169,7 @@ class RegistryStore(interface.Store):
         if int(got["length"]) <= 16:
             return got["head"]
         # A long one in full, from reg's listing.
-        code, out = self.wine.run("reg", "query", self.key(section), "/v", key)
+        out = self.query(self.key(section), "/v", key) or ""
         for line in out.splitlines():
             parts = line.split(None, 2)
             if len(parts) == 3 and parts[0] == key and parts[1] == "REG_SZ":
@@ -165,8 +179,8 @@ class RegistryStore(interface.Store):
         raise AssertionError(f"reg query gave no value of {got['length']} characters for {section}\\{key}")
 
     def section(self, section):
-        code, out = self.wine.run("reg", "query", self.key(section))
-        if code != 0:
+        out = self.query(self.key(section))
+        if out is None:
             return None
         entries = {}
         for line in out.splitlines():
@@ -176,7 +190,7 @@ class RegistryStore(interface.Store):
         return entries
 
     def snapshot(self):
-        return self.wine.run("reg", "query", STORE_KEY, "/s")[1]
+        return self.query(STORE_KEY, "/s")
 
     def _acl(self, sddl):
         for section in ("Com", "Win"):
