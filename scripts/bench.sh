@@ -22,28 +22,14 @@ if [[ $wine == 1 ]]; then
   cmake --build build/mingw-bench -j "$(nproc)" --target tavilo-ptt ptt_sender_win bare_client_win >/dev/null
 fi
 
-work=$(mktemp -d)
-pids=()
-# shellcheck source=lib/wine.sh
-source "$root/scripts/lib/wine.sh"
-cleanup() {
-  wine_prefix_stop
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-# shellcheck source=lib/display.sh
-source "$root/scripts/lib/display.sh"
-start_display "$work" || { echo "bench: no display" >&2; exit 1; }
+# shellcheck source=lib/session.sh
+source "$root/scripts/lib/session.sh"
+session_start bench "$wine"
 
 wine_args=()
 if [[ $wine == 1 ]]; then
-  # A fresh prefix whose COM1 is a link the benchmark points at the pty of whichever it starts next:
+  # COM1 is a link the benchmark points at the pty of whichever it starts next:
   # the program, then the bare client.
-  wine_prefix_create "$work"
-  wine_prefix_start "$work"
   wine_args=(--wine-program "wine build/mingw-bench/tavilo-ptt.exe </dev/null >>$work/wine.log 2>&1"
              --wine-bare-client "wine build/mingw-bench/bench/bare_client_win.exe </dev/null 2>>$work/wine.log"
              --wine-com1 "$work/com1"

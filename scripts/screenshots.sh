@@ -17,25 +17,12 @@ if [[ $wine == 1 ]]; then
   cmake --build --preset mingw -j "$(nproc)" --target tavilo-ptt tavilo-ptt-send >/dev/null
 fi
 
-work=$(mktemp -d)
-pids=()
-# shellcheck source=lib/wine.sh
-source "$root/scripts/lib/wine.sh"
-cleanup() {
-  wine_prefix_stop
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-# shellcheck source=lib/display.sh
-source "$root/scripts/lib/display.sh"
-start_display "$work" || { echo "screenshots: no display" >&2; exit 1; }
+# shellcheck source=lib/session.sh
+source "$root/scripts/lib/session.sh"
+session_start screenshots "$wine"
 
 wine_args=()
 if [[ $wine == 1 ]]; then
-  wine_prefix_create "$work"
-  wine_prefix_start "$work"
   wine_args=(build/mingw/tavilo-ptt.exe build/mingw/tavilo-ptt-send.exe "$work/com1")
 fi
 python3 tools/screenshots.py docs/screenshots build/release/tavilo-ptt build/release/tavilo-ptt-send "${wine_args[@]}"

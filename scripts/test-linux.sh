@@ -9,8 +9,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core linux linux-test
 
 build="$root/build/linux-ci"
+# The benchmarks are built too, so that a change of the core's interfaces cannot leave them behind.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVILO_FRONTEND=qt -DTAVILO_TESTS=ON \
-  -DTAVILO_WERROR=ON -DTAVILO_SANITIZE=ON >/dev/null
+  -DTAVILO_BENCH=ON -DTAVILO_WERROR=ON -DTAVILO_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
 work=$(mktemp -d)

@@ -216,12 +216,17 @@ int box(const char* text, int timeoutMs, bool dismiss) {
   return 0;
 }
 
+// Whether there is a main window, and each one took every message so far.
+bool everyWindowTookAll(const tavilo::tools::HostLinkWin& link) {
+  return !link.targets().empty() && link.reached() == static_cast<int>(link.targets().size());
+}
+
 // Sends the host message to the program's main windows, shown or not, as the host does, and reports
 // whether each took it.
 int send(long long function, long long stateValue) {
   tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(std::nullopt, 3000);
   link.send(function, stateValue);
-  const bool served = !link.targets().empty() && link.reached() == static_cast<int>(link.targets().size());
+  const bool served = everyWindowTookAll(link);
   std::printf("served=%d\n", served ? 1 : 0);
   return served ? 0 : 1;
 }
@@ -251,18 +256,15 @@ int toolTip(int timeoutMs) {
   return shown ? 0 : 1;
 }
 
-// The host asking again and again: COUNT requests, INTERVAL_MS apart, each one waited for.
+// The host asking again and again: COUNT requests, INTERVAL_MS apart, each one waited for. A window
+// that failed to answer once is sent no more, as the host link does for every host.
 int sendEvery(long long function, long long stateValue, long count, int intervalMs) {
-  HWND main = mainWindow();
-  const UINT message = RegisterWindowMessageA("TAVILOFUNC");
+  tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(std::nullopt, 3000);
   long served = 0;
-  for (long i = 0; i < count && main != nullptr; ++i) {
+  for (long i = 0; i < count && everyWindowTookAll(link); ++i) {
     if (i > 0) Sleep(static_cast<DWORD>(intervalMs));
-    DWORD_PTR answer = 0;
-    if (SendMessageTimeoutA(main, message, static_cast<WPARAM>(function), static_cast<LPARAM>(stateValue),
-                            SMTO_ABORTIFHUNG, 3000, &answer) != 0) {
-      ++served;
-    }
+    link.send(function, stateValue);
+    if (everyWindowTookAll(link)) ++served;
   }
   std::printf("served=%ld\n", served);
   return served == count ? 0 : 1;

@@ -123,8 +123,16 @@ class Session:
         return "HKCU\\Software\\VELM\\" + section
 
     def reg_query(self, section, key):
-        code, out = self.wine("reg", "query", self.reg_key(section), "/v", key)
+        # Only "Unable to find" means that the value is absent. A reg.exe that failed otherwise is asked
+        # again, and what it said is reported if it keeps failing: once in a full run, a value the case
+        # had stored read as absent and nothing showed why.
+        for _ in range(3):
+            code, out = self.wine("reg", "query", self.reg_key(section), "/v", key)
+            if code == 0 or "Unable to find the specified registry" in out:
+                break
+            time.sleep(0.5)
         if code != 0:
+            check("Unable to find the specified registry" in out, f"reg query {section}\\{key} failed: {out!r}")
             return None
         for line in out.splitlines():
             parts = line.split(None, 2)
