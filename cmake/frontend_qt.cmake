@@ -7,6 +7,7 @@ endif()
 
 # The front end, apart from main(), so that the in-process tests can build the window around the core.
 add_library(tavilo_qt STATIC
+  mainwindow/close_request_x11_qt.cpp
   mainwindow/controls_qt.cpp
   mainwindow/window_qt.cpp
   mainwindow/x11_window_qt.cpp

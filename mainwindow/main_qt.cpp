@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "mainwindow/close_request_x11_qt.h"
 #include "mainwindow/form.h"
 #include "mainwindow/window_qt.h"
 #include "ptt/message_hook_x11.h"
@@ -36,7 +37,7 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,  
 // its lock file are released, the event loop ends.
 void endNow(QWidget& window) {
   g_quitRequested = true;
-  // The signal may come while start-up waits in a message box, before the event loop runs.
+  // The end may come while a message box waits: at start-up, before the event loop runs, or later.
   if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   window.close();
   QCoreApplication::quit();
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
   const EndOnExit endOnExit(form);
 
   endOnSignals(window, hook, form);
+  tavilo::endOnCloseRequestUnderBox(window, [&window] { endNow(window); });
   form.load();
   if (g_quitRequested) return 0;
   window.show();

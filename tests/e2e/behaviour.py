@@ -1,6 +1,5 @@
 """The behaviour cases' base class: a driver for the program the environment names, the radio on COM1 and
 the store, and the words the cases check with, the same on both programs."""
-import os
 import sys
 import time
 import unittest
@@ -17,14 +16,6 @@ INVALID_SETTINGS = "Invalid comport settings"
 def colour_of(state):
     """The lamp's colour after a request with this state went out (1 transmit, else receive)."""
     return RED if state in (1, "TX") else GREEN
-
-
-def differs_on(program, how):
-    """Marks a case that fails on one program because that program behaves otherwise (`how` says in what),
-    as an expected failure there: it still runs, and tells when the difference is gone."""
-    if os.environ.get("TAVILO_E2E_DRIVER") == program:
-        return unittest.expectedFailure
-    return lambda case: case
 
 
 class BehaviourTest(unittest.TestCase):

@@ -1,7 +1,7 @@
 """Every ending releases the transmitter: closing the window sends a keyed radio "RX;" once, a receiving
 one nothing, also while "Invalid comport settings" waits. (Signals and the end of the session are each
 platform's own: tests/e2e/linux/test_ptt.py, tests/e2e/windows/test_ptt.py.)"""
-from behaviour import INVALID_SETTINGS, BehaviourTest, differs_on
+from behaviour import INVALID_SETTINGS, BehaviourTest
 from host_requests import RX
 from window_layout import COMMAND1
 
@@ -20,8 +20,6 @@ class Closing(BehaviourTest):
         self.assertEqual(program.wait_ended(), 0)
         self.assertRadioSilent()
 
-    @differs_on("linux", "Qt drops the window manager's close request for a window that a modal box blocks: "
-                         "the window stays and the radio stays keyed until the box is closed")
     def test_closing_while_the_invalid_settings_box_waits_releases_the_transmitter(self):
         # How the field is left; then the window is closed under the box it brought.
         for leaving in ("Tab", "a click on the panel button"):
