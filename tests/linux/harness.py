@@ -1,23 +1,23 @@
 # Fixtures for the Linux program's end-to-end tests: a pseudo-terminal as the radio, a private settings
 # directory, the real program on the test display, and the X11 tools that look at and drive its window.
 import configparser
-import ctypes
-import ctypes.util
 import os
 import re
-import select
 import shutil
 import signal
 import subprocess
 import tempfile
 import termios
-import threading
 import time
 import tty
 import sys
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "common"))
+# The behaviour suite's X11 tools and polling, for the cases not moved there yet.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from driver import wait_for  # noqa: E402,F401
+from linux.x11_tools import FakeWindowManager, PrivateDisplay, RawClientMessages  # noqa: E402,F401
 from pty_recorder import PtyRecorder  # noqa: E402
 from window_layout import (  # noqa: E402
     CHECK1, CHECK2, CLIENT_HEIGHT_TWIPS, COMBO1, COMMAND1, COMPACT_CLIENT_TWIPS, EXPANDED_CLIENT_TWIPS, GREEN, RED,
@@ -32,7 +32,6 @@ PROGRAM = os.environ.get("TAVILO_PTT", "tavilo-ptt")
 SENDER = os.environ.get("TAVILO_PTT_SEND", "tavilo-ptt-send")
 RADIO_SIM = os.environ.get("TAVILO_RADIO_SIM", "tavilo-radio-sim")
 BUILD_DIR = os.environ.get("TAVILO_BUILD_DIR", "")
-FAKE_WM = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e", "linux", "fake_wm.py")
 CAPTION = "TAVILO Kenwood PTT"
 BOX_TITLE = "TAVILO PTT"
 TWIPS_PER_PIXEL = 15  # the display runs at 96 DPI
@@ -50,18 +49,6 @@ def px(twips):
 def centre(box):
     left, top, width, height = box
     return px(left + width / 2), px(top + height / 2)
-
-
-def wait_for(what, predicate, timeout=5.0, step=0.02):
-    """Polls until predicate() gives something true; fails the test with `what` after the timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"timed out after {timeout} s waiting for {what}")
-        time.sleep(step)
 
 
 def run(*args, timeout=10, check=True):
@@ -420,138 +407,6 @@ def type_rejected_settings(test, app):
     app.key("ctrl+a")
     run("xdotool", "type", "--delay", "20", "9600,x,8,1")
     wait_for("Settings=9600,x,8,1", lambda: test.config.value("Com", "Settings") == "9600,x,8,1")
-
-
-class PrivateDisplay:
-    """An Xvfb display of one test's own at 96 DPI, with no window manager; $DISPLAY names it until close()."""
-
-    def __init__(self, timeout=10.0):
-        number_out, number_in = os.pipe()
-        # Xvfb picks a display number nobody holds and writes it to the descriptor given.
-        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number_in), "-screen", "0", "1280x1024x24", "-dpi",
-                                       "96", "-nolisten", "tcp"], pass_fds=(number_in,), stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-        os.close(number_in)
-        number = b""
-        deadline = time.monotonic() + timeout
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([number_out], [], [], 0.1)
-            if ready:
-                chunk = os.read(number_out, 16)
-                if not chunk:
-                    break
-                number += chunk
-        os.close(number_out)
-        self._previous = os.environ.get("DISPLAY")
-        if not number.strip():
-            self.close()
-            raise AssertionError("Xvfb did not start a display of this test's own")
-        os.environ["DISPLAY"] = ":" + number.decode().strip()
-
-    def close(self):
-        if self._previous is not None:
-            os.environ["DISPLAY"] = self._previous
-        if self._xvfb.poll() is None:
-            self._xvfb.terminate()
-            try:
-                self._xvfb.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self._xvfb.kill()
-                self._xvfb.wait(timeout=5)
-
-
-class FakeWindowManager:
-    """tests/linux/fake_wm.py on the current display: EWMH without frames, and what it saw."""
-
-    def __init__(self, *options):
-        self.process = subprocess.Popen([sys.executable, FAKE_WM, *options], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True, bufsize=1)
-        self._lines = []
-        self._lock = threading.Lock()
-        self._reader = threading.Thread(target=self._read, name="fake-wm-reader", daemon=True)
-        self._reader.start()
-        wait_for("the fake window manager", lambda: "ready" in self.lines())
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self._lock:
-                self._lines.append(line.strip())
-
-    def lines(self):
-        with self._lock:
-            return list(self._lines)
-
-    def requests(self):
-        """The windows that asked for their frame extents, one entry a request."""
-        return [line.split()[1] for line in self.lines() if line.startswith("request ")]
-
-    def answer(self, left, right, top, bottom):
-        """Gives every window that asked so far these frame extents."""
-        self.process.stdin.write(f"answer {left} {right} {top} {bottom}\n")
-        self.process.stdin.flush()
-        wait_for("the fake window manager's answer", lambda: "answered" in self.lines())
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.stdin.close()
-            try:
-                self.process.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=5)
-        self._reader.join(timeout=5)
-        self.process.stdout.close()
-
-
-class RawClientMessages:
-    """Sends X11 client messages of any type and format through libX11 itself, for the messages the
-    sender tool never makes: another type, or the host's type in format 8 or 16."""
-
-    class _ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]  # a union of 20 chars, 10 shorts, 5 longs
-
-    class _Event(ctypes.Union):
-        pass
-
-    _Event._fields_ = [("xclient", _ClientMessage), ("pad", ctypes.c_long * 24)]  # XEvent: 24 longs
-
-    CLIENT_MESSAGE = 33
-
-    def __init__(self):
-        self._x = ctypes.CDLL(ctypes.util.find_library("X11"))
-        self._x.XOpenDisplay.restype = ctypes.c_void_p
-        self._x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self._x.XInternAtom.restype = ctypes.c_ulong
-        self._x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        self._x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        self._x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-        self._x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self._display = self._x.XOpenDisplay(None)
-        if not self._display:
-            raise AssertionError("cannot open the display for raw client messages")
-
-    def close(self):
-        if self._display:
-            self._x.XCloseDisplay(self._display)
-            self._display = None
-
-    def send(self, window, type_name, format, data):
-        """`data`: the 20 data bytes as the wire carries them (format 8), or values of `format` bits."""
-        event = self._Event()
-        message = event.xclient
-        message.type = self.CLIENT_MESSAGE
-        message.window = window
-        message.message_type = self._x.XInternAtom(self._display, type_name.encode(), 0)
-        message.format = format
-        # Xlib keeps format-32 values in longs, format-16 ones in shorts, format-8 ones in chars.
-        kind = {8: ctypes.c_byte, 16: ctypes.c_short, 32: ctypes.c_long}[format]
-        values = (kind * (20 * 8 // format))(*data)
-        ctypes.memmove(ctypes.addressof(message) + type(message).data.offset, values, ctypes.sizeof(values))
-        if not self._x.XSendEvent(self._display, window, 0, 0, ctypes.byref(event)):
-            raise AssertionError("XSendEvent refused the event")
-        self._x.XSync(self._display, 0)
 
 
 class ProgramTest(unittest.TestCase):
