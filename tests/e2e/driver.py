@@ -212,6 +212,32 @@ class Program:
         raise NotImplementedError
 
 
+class DelegatedInput:
+    """The input methods of a Program whose input goes through XTest on the test's display: each passes on
+    to self.input (x11_input.Input), at the screen point self._screen(target) makes of a client point or box.
+    A Program sets TYPE_DELAY_MS, the pause between typed characters that its program keeps up with."""
+    TYPE_DELAY_MS = None
+
+    def click(self, target, repeat=1, button=1):
+        self.input.click(*self._screen(target), repeat=repeat, button=button)
+
+    def hover(self, target):
+        self.input.move(*self._screen(target))
+
+    def press(self, target, button=1):
+        self.input.move(*self._screen(target))
+        self.input.press(button)
+
+    def release(self, button=1):
+        self.input.release(button)
+
+    def key(self, *keys):
+        self.input.key(*keys)
+
+    def type(self, text):
+        self.input.type(text, delay_ms=self.TYPE_DELAY_MS)
+
+
 class Driver:
     """One test's platform: radios, the store, the sender, and the programs it started. Everything it made
     is undone by the test's clean-ups."""

@@ -213,8 +213,9 @@ class ConfigStore(interface.Store):
             self._modes = None
 
 
-class App(interface.Program):
+class App(interface.DelegatedInput, interface.Program):
     """The real program, started on the test display with its own settings directory."""
+    TYPE_DELAY_MS = 20
 
     def __init__(self, driver, store, unprivileged=False, env=None):
         self.driver = driver
@@ -369,25 +370,6 @@ class App(interface.Program):
         x, y = centre(target) if len(target) == 4 else target
         left, top, _, _ = self.geometry()
         return left + x, top + y
-
-    def click(self, target, repeat=1, button=1):
-        self.input.click(*self._screen(target), repeat=repeat, button=button)
-
-    def hover(self, target):
-        self.input.move(*self._screen(target))
-
-    def press(self, target, button=1):
-        self.input.move(*self._screen(target))
-        self.input.press(button)
-
-    def release(self, button=1):
-        self.input.release(button)
-
-    def key(self, *keys):
-        self.input.key(*keys)
-
-    def type(self, text):
-        self.input.type(text, delay_ms=20)
 
     def activate(self):
         run("xdotool", "windowactivate", "--sync", self.window(), check=False)

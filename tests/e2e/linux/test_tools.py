@@ -1,5 +1,7 @@
-"""The simulated radio that only the Linux program comes with (tavilo-radio-sim): its usage, version and
-bad arguments, and the line and commands it prints while the program drives it."""
+"""The tools the Linux program comes with: the simulated radio (tavilo-radio-sim), its usage, version and
+bad arguments, and the line and commands it prints while the program drives it; and the install step, which
+puts the programs, the icons and the desktop file in place."""
+import configparser
 import os
 import subprocess
 
@@ -49,3 +51,20 @@ class SimulatedRadio(BehaviourTest):
         self.assertRegex(lines[0], r"^\d\d:\d\d:\d\d\.\d{3} TX;$")
         self.assertRegex(lines[1], r"^\d\d:\d\d:\d\d\.\d{3} RX;$")
         self.assertLamp(program, GREEN)
+
+
+class Install(BehaviourTest):
+    def test_install_puts_programs_icon_and_desktop_file_in_place(self):
+        prefix = os.path.join(self.store.home, "prefix")
+        run("cmake", "--install", self.driver.build_dir, "--prefix", prefix, timeout=60)
+        for tool in ("tavilo-ptt", "tavilo-ptt-send", NAME):
+            self.assertTrue(os.access(os.path.join(prefix, "bin", tool), os.X_OK), tool)
+        desktop = configparser.ConfigParser(interpolation=None)
+        desktop.optionxform = str
+        desktop.read(os.path.join(prefix, "share/applications/tavilo-ptt.desktop"))
+        entry = desktop["Desktop Entry"]
+        self.assertEqual((entry["Type"], entry["Name"], entry["Exec"], entry["Icon"]),
+                         ("Application", "TAVILO Kenwood PTT", "tavilo-ptt", "tavilo-ptt"))
+        for size in (16, 32, 48):
+            icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/tavilo-ptt.png")
+            self.assertEqual(run("identify", "-format", "%wx%h", icon).stdout, f"{size}x{size}")

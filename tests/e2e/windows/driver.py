@@ -244,7 +244,9 @@ def _point(link, target):
         os.symlink(target, link)
 
 
-class WinProgram(interface.Program):
+class WinProgram(interface.DelegatedInput, interface.Program):
+    TYPE_DELAY_MS = 80
+
     def __init__(self, driver, env=None):
         self.driver = driver
         self.wine = driver.wine
@@ -335,25 +337,6 @@ class WinProgram(interface.Program):
         subprocess.run(["convert", self._root_shot(), "-crop",
                         f"{s['outer_width']}x{s['outer_height']}+{s['outer_left']}+{s['outer_top']}", "+repage",
                         os.path.join(self.driver.screenshots, name + ".png")], check=True, timeout=30)
-
-    def click(self, target, repeat=1, button=1):
-        self.input.click(*self._screen(target), repeat=repeat, button=button)
-
-    def hover(self, target):
-        self.input.move(*self._screen(target))
-
-    def press(self, target, button=1):
-        self.input.move(*self._screen(target))
-        self.input.press(button)
-
-    def release(self, button=1):
-        self.input.release(button)
-
-    def key(self, *keys):
-        self.input.key(*keys)
-
-    def type(self, text):
-        self.input.type(text, delay_ms=80)
 
     def activate(self):
         self.probe("activate")
