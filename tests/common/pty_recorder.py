@@ -17,6 +17,8 @@ class PtyRecorder:
         self._lock = threading.Lock()
         self._stopping = threading.Event()
         self.last_byte_at = None  # time.monotonic() of the last chunk read
+        self._arrivals = []       # (time.monotonic(), command) of each command that ended in ";"
+        self._partial = b""
         self._thread = threading.Thread(target=self._run, name="radio-recorder", daemon=True)
         self._thread.start()
 
@@ -36,6 +38,13 @@ class PtyRecorder:
                 with self._lock:
                     self._got += chunk
                     self.last_byte_at = time.monotonic()
+                    self._note_commands(chunk)
+
+    def _note_commands(self, chunk):
+        self._partial += chunk
+        while b";" in self._partial:
+            command, _, self._partial = self._partial.partition(b";")
+            self._arrivals.append((self.last_byte_at, command + b";"))
 
     def stop(self):
         self._stopping.set()
@@ -68,6 +77,21 @@ class PtyRecorder:
             got += self.take()
         if got != wanted:
             raise AssertionError(first_difference(got, wanted))
+
+    # Each command with the time it arrived, whatever take() and expect() took meanwhile.
+    def commands(self, since=None):
+        """[(time.monotonic() of its arrival, command)] since the recording started or since `since`."""
+        with self._lock:
+            return [(at, command) for at, command in self._arrivals if since is None or at > since]
+
+    def wait_command(self, command, since, timeout):
+        """When the first `command` after `since` arrived, waiting for it; None if it did not come."""
+        deadline = time.monotonic() + timeout
+        while True:
+            found = next((at for at, seen in self.commands(since) if seen == command), None)
+            if found is not None or time.monotonic() > deadline:
+                return found
+            time.sleep(0.005)
 
 
 def first_difference(got, wanted):

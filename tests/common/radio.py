@@ -101,6 +101,13 @@ class Radio:
         attributes = termios.tcgetattr(self.line)
         return attributes[0], attributes[2]
 
+    def set_speed(self, baud):
+        """Sets the line's speed from the radio's end, as another program could: an open of the port
+        by the program sets it again."""
+        attributes = termios.tcgetattr(self.line)
+        attributes[4] = attributes[5] = getattr(termios, f"B{baud}")
+        termios.tcsetattr(self.line, termios.TCSANOW, attributes)
+
     def record(self):
         """Starts reading this radio's end in a thread of its own (see PtyRecorder)."""
         return PtyRecorder(self.master)

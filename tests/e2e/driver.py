@@ -211,6 +211,49 @@ class Program:
         """Ends it whatever state it is in, at the end of a test."""
         raise NotImplementedError
 
+    # The window's menu: a right-click's popup on both programs, the system menu too on Windows.
+    def choose_in_menu(self, *path, opener="popup"):
+        """Opens the menu and chooses the item these names lead to ("Transmit time-out", "10 minutes"),
+        as a user does with the keyboard; the time.monotonic() just before the gesture that chose it."""
+        raise NotImplementedError
+
+    def menu_checks(self, opener="popup"):
+        """{item: checked} of the menu's items, "Transmit time-out" giving the names of its checked
+        items; NotReadable where the driver cannot see the menu."""
+        raise NotImplementedError
+
+    def icon_colours(self):
+        """{which icon: "red", "green" or "other"} of every icon of the window the desktop shows."""
+        return {"icon": colour_name([self.icon_colour()])}
+
+    def send_every(self, function, state, count, interval):
+        """`count` host messages, one every `interval` seconds, as a host that keeps asking; a Result."""
+        raise NotImplementedError
+
+
+# The window's menu, in the order both programs show it, and its time-out submenu.
+MENU = ("Transmit time-out", "DTR high", "RTS high", "About")
+TIMEOUT_MENU = ("Off", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes")
+
+
+def menu_position(path):
+    """(index in MENU, index in TIMEOUT_MENU or None) of the item a path of names leads to."""
+    if path[0] == MENU[0] and len(path) == 2:
+        return 0, TIMEOUT_MENU.index(path[1])
+    if len(path) != 1 or path[0] == MENU[0]:
+        raise ValueError(f"no menu item at {path}")
+    return MENU.index(path[0]), None
+
+
+def colour_name(pixels):
+    """"red" or "green" by the (r, g, b) pixels that are mostly the one or the other, "other" where
+    too few are either: an icon is the lamp's colour drawn with edges and shading."""
+    red = sum(1 for r, g, b in pixels if r > 2 * g and r > 2 * b)
+    green = sum(1 for r, g, b in pixels if g > 2 * r and g > 2 * b)
+    if max(red, green) < max(1, len(pixels) // 4):
+        return "other"
+    return "red" if red > green else "green"
+
 
 class DelegatedInput:
     """The input methods of a Program whose input goes through XTest on the test's display: each passes on

@@ -417,6 +417,39 @@ class App(interface.DelegatedInput, interface.Program):
         finally:
             messages.close()
 
+    # The window's menu: a QMenu on a right-click on the lamp.
+    def choose_in_menu(self, *path, opener="popup"):
+        if opener != "popup":
+            raise ValueError(f"the Linux program has no {opener}, only the right-click menu")
+        item, choice = interface.menu_position(path)
+        # The menu opens with nothing highlighted: Down takes its first item. The time-out submenu
+        # opens on Return with its first item, "Off", highlighted.
+        keys = ["Down"] * (item + 1)
+        if choice is not None:
+            keys += ["Return"] + ["Down"] * choice
+        self.activate()
+        self.click(SHAPE1, button=3)
+        time.sleep(0.4)
+        self.key(*keys)
+        chosen_at = time.monotonic()
+        self.key("Return")
+        return chosen_at
+
+    def menu_checks(self, opener="popup"):
+        raise NotReadable("Qt draws the menu's check marks in a popup that names nothing; "
+                          "tests/linux/window_qt_test.cpp checks them in process")
+
+    def send_every(self, function, state, count, interval):
+        # One sender per message, each started on its own beat: the sender is quick natively.
+        start = time.monotonic()
+        result = None
+        for n in range(count):
+            time.sleep(max(0.0, start + n * interval - time.monotonic()))
+            result = self.send(function, state)
+            if result.code != 0:
+                break
+        return result
+
 
 def _lines(pairs):
     return "".join(f"{f} {s}\n" for f, s in pairs)

@@ -23,6 +23,13 @@ BOX_TEXTS = ("Com port error", "Invalid comport settings")
 READ_ONLY, WRITE_ONLY, FULL = "D:P(A;;KR;;;WD)", "D:P(A;;KW;;;WD)", "D:P(A;;KA;;;WD)"
 # A value longer than this goes to the registry through the probe: a command line has a limit.
 LONGEST_ARGUMENT = 1000
+# A client point between the lamp and the panel button, on no control: a right-click there opens the popup.
+MENU_POINT = (40, 60)
+
+
+def probe_text(text):
+    """A text as the probe takes it on its command line: a line break as "\\n"."""
+    return text.replace("\n", "\\n")
 
 
 class Wine:
@@ -361,7 +368,7 @@ class WinProgram(interface.DelegatedInput, interface.Program):
                    main_shown=found["main_visible"] == "1")
 
     def find_box(self, text, timeout_ms):
-        found = self.probe("box", text, str(timeout_ms))
+        found = self.probe("box", probe_text(text), str(timeout_ms))
         if found.get("box") != "1":
             return None
         found["_text"] = text
@@ -377,7 +384,7 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         return box
 
     def dismiss(self, box):
-        got = self.probe("box", box.text, "2000", "dismiss")
+        got = self.probe("box", probe_text(box.text), "2000", "dismiss")
         if got.get("dismissed") != "1":
             raise AssertionError(f"OK did not close the box \"{box.text}\": {got}")
 
@@ -397,6 +404,165 @@ class WinProgram(interface.DelegatedInput, interface.Program):
                 self.process.wait(timeout=10)
         if not self.log.closed:
             self.log.close()
+
+    # The window's menu: the system menu (Alt+Space) and the popup (a right-click in the client area),
+    # found by the probe and read off the screen.
+    def choose_in_menu(self, *path, opener="popup"):
+        item, choice = interface.menu_position(path)
+        # The popup opens with nothing highlighted, Down takes its first item; the system menu's own
+        # items come first, so Up from the bottom reaches ours. Right opens the time-out submenu with
+        # its first item, "Off", highlighted.
+        if opener == "popup":
+            steps = ["Down"] * (item + 1)
+        else:
+            steps = ["Up"] * (len(interface.MENU) - item)
+        if choice is not None:
+            steps += ["Right"] + ["Down"] * choice
+        return self.walk_menu(opener, steps + ["Return"])
+
+    def menu_checks(self, opener="popup"):
+        """As the interface says; the time-out submenu is opened to read its marks, then both close."""
+        menu = self.open_menu(opener)[0]
+        items = self.our_items(menu, opener)
+        checks = {name: item[2] for name, item in zip(interface.MENU, items)}
+        self.key(*(["Up"] * len(interface.MENU) if opener == "system menu" else ["Down"]), "Right")
+        submenu = self.wait_menus(2, f"the {opener}'s time-out submenu")[0]
+        timeouts = self.menu_items(submenu)
+        if len(timeouts) != len(interface.TIMEOUT_MENU):
+            raise AssertionError(f"the {opener}'s time-out submenu shows {len(timeouts)} items")
+        checks[interface.MENU[0]] = [name for name, item in zip(interface.TIMEOUT_MENU, timeouts) if item[2]]
+        self.close_menus(opener)
+        return checks
+
+    def walk_menu(self, opener, steps):
+        """Opens the menu and takes these steps in it: a key, or ("click", n) on the n-th item of the menu
+        on top (the popup or a submenu; a submenu opened by a click has no item highlighted, Down takes
+        its first). The time.monotonic() just before the last step."""
+        self.open_menu(opener)
+        taken_at = None
+        for step in steps:
+            taken_at = time.monotonic()
+            if isinstance(step, str):
+                self.key(step)
+                continue
+            menus = self.open_menus()
+            left, _, width, _ = menus[0]
+            top, bottom, _ = self.menu_items(menus[0])[step[1]]
+            self.input.click(left + width // 2, (top + bottom) // 2)
+            time.sleep(0.1)
+        return taken_at
+
+    def open_menu(self, opener):
+        """Opens the system menu (Alt+Space) or the popup (a right-click in the client area, off the
+        controls); the open menus' rectangles."""
+        if opener == "system menu":
+            self.click(MENU_POINT)  # the keyboard to the window; a click there does nothing else
+            self.key("alt+space")
+        else:
+            self.click(MENU_POINT, button=3)
+        return self.wait_menus(1, f"the {opener} opened")
+
+    def open_menus(self, timeout_ms=3000):
+        """The rectangles of the menus on screen, the one on top first."""
+        seen = self.probe("menus", str(timeout_ms))
+        return [tuple(int(v) for v in seen[f"menu{i}.rect"].split(",")) for i in range(int(seen.get("menus", "0")))]
+
+    def menus_open(self):
+        return int(self.probe("menus", "300").get("menus", "0"))
+
+    def wait_menus(self, count, what):
+        menus = []
+
+        def shown():
+            menus[:] = self.open_menus()
+            return len(menus) == count
+        wait_for(f"{what}: {count} menus open", shown, timeout=5, step=0.1)
+        return menus
+
+    def close_menus(self, opener):
+        """Escape from a submenu of the menu: the system menu takes one more, to leave the menu mode that
+        would take the next click."""
+        self.key(*["Escape"] * (3 if opener == "system menu" else 2))
+        if self.menus_open():
+            raise AssertionError(f"the {opener} stayed open after Escape")
+
+    def our_items(self, menu, opener):
+        """The items of the window's menu as drawn, the system's own left out."""
+        items = self.menu_items(menu)
+        if opener == "system menu":
+            if len(items) <= len(interface.MENU):
+                raise AssertionError(f"the system menu shows only {len(items)} items")
+            return items[-len(interface.MENU):]
+        if len(items) != len(interface.MENU):
+            raise AssertionError(f"the popup shows {len(items)} items, expected {len(interface.MENU)}")
+        return items
+
+    def menu_items(self, menu):
+        """The items of an open menu as drawn: (top, bottom, checked) in screen pixels, from the top. An item
+        is a band of rows with text in it; its mnemonic's underline belongs to it, a separator is none.
+        A check mark (or the glyph of a system item) is ink left of where the items' text starts; a menu
+        whose items all have one cannot be read this way."""
+        left, top, width, height = menu
+        inset = 3   # the menu's frame
+        pixels = self._region(self._root_shot(), left + inset, top + inset, width - 2 * inset, height - 2 * inset)
+        bands = []
+        for y, row in enumerate(pixels):
+            # Against the row's own background: a highlighted item's text is light on dark.
+            counts = {}
+            for p in row:
+                counts[p] = counts.get(p, 0) + 1
+            background = max(counts, key=counts.get)
+            ink = [x for x, p in enumerate(row) if sum(abs(a - b) for a, b in zip(p, background)) > 150]
+            if not ink:
+                continue
+            if bands and y - bands[-1][1] <= 3:
+                bands[-1] = [bands[-1][0], y, min(bands[-1][2], min(ink))]
+            else:
+                bands.append([y, y, min(ink)])
+        items = [band for band in bands if band[1] - band[0] >= 4]
+        if not items:
+            raise AssertionError(f"no items in the menu at {menu}")
+        # Where the text starts: the items without a mark there (a menu has one at least).
+        text_left = max(band[2] for band in items)
+        return [(top + inset + first, top + inset + last, ink_left < text_left - 6)
+                for first, last, ink_left in items]
+
+    def _region(self, shot, left, top, width, height):
+        """The pixels of a rectangle of a screenshot, as rows of (r, g, b)."""
+        raw = subprocess.run(["convert", shot, "-crop", f"{width}x{height}+{left}+{top}", "+repage", "-depth", "8",
+                              "rgb:-"], check=True, capture_output=True, timeout=30).stdout
+        return [[tuple(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) for x in range(width)]
+                for y in range(height)]
+
+    def icon_colours(self):
+        """The big and the small icon as the desktop gets them (_NET_WM_ICON, which Wine fills from both),
+        and the small one as Wine draws it at the left of the caption."""
+        s = self._state()
+        out = subprocess.run(["xprop", "-id", s["x11_window"], "-notype", "32c", "_NET_WM_ICON"], check=True,
+                             capture_output=True, text=True, timeout=30, env=self.wine.env).stdout
+        if "=" not in out:
+            raise AssertionError(f"the window has no _NET_WM_ICON: {out!r}")
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        colours = {}
+        while len(values) >= 2:
+            width, height = values[0], values[1]
+            argb, values = values[2:2 + width * height], values[2 + width * height:]
+            # A transparent pixel counts as neither colour.
+            seen = [((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) if (p >> 24) & 0xFF >= 128 else (0, 0, 0)
+                    for p in argb]
+            colours[f"{width}x{height}"] = interface.colour_name(seen)
+        side = int(s["client_x"]) - int(s["outer_left"])
+        caption = int(s["client_y"]) - int(s["outer_top"]) - side
+        rows = self._region(self._root_shot(), int(s["outer_left"]) + side, int(s["outer_top"]) + side,
+                            caption, caption)
+        colours["caption"] = interface.colour_name([p for row in rows for p in row])
+        return colours
+
+    def send_every(self, function, state, count, interval):
+        # The probe keeps the beat: a sender started under Wine per message would not.
+        got = self.probe("send-every", function, state, count, int(interval * 1000))
+        served = int(got.get("served", "0"))
+        return Result(0 if served == count else 1, f"served {served}", str(got))
 
 
 def _lines(pairs):

@@ -1,0 +1,116 @@
+"""The window's menu on a right-click: each transmit time-out it offers is stored as chosen, DTR high and
+RTS high flip their stored value and open the port again (a keyed radio is sent to receive first), About
+shows the program's name and version while the host is still served, and the check marks show the
+stored values, read back at the next start."""
+import os
+import re
+
+from behaviour import BehaviourTest
+from driver import TIMEOUT_MENU
+from host_requests import RX, TX
+from window_layout import GREEN
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def project_version():
+    """The version the build gives the program: the project's, from the top CMakeLists.txt."""
+    with open(os.path.join(HERE, "..", "..", "..", "CMakeLists.txt")) as f:
+        return re.search(r"project\(\w+ VERSION ([\d.]+)", f.read()).group(1)
+
+
+ABOUT_TEXT = "TAVILO Kenwood PTT\nVersion " + project_version()
+
+# Each time-out the menu offers and what the store holds once it is chosen; in an order where each
+# choice changes the one before.
+TIMEOUT_CHOICES = [("1 minute", "1"), ("10 minutes", "10"), ("Off", "0"), ("2 minutes", "2"), ("3 minutes", "3"),
+                   ("5 minutes", "5")]
+
+# A modem line chosen while the radio is keyed or not, one row after the other from an empty store: a
+# keyed radio goes to receive first, the value stored flips, and the port opens again (its line set
+# up again: the speed the radio's end set goes back to the settings').
+MODEM_LINE_CHOICES = [
+    ("DTR high while transmitting", "DTR high", "DTR", True, "1"),
+    ("RTS high while transmitting", "RTS high", "RTS", True, "1"),
+    ("DTR high chosen again, lowering it, while receiving", "DTR high", "DTR", False, "0"),
+    ("RTS high chosen again, lowering it, while transmitting", "RTS high", "RTS", True, "0"),
+]
+
+# Stored values and the check marks they give (time-out, DTR high, RTS high). A time-out the menu does
+# not offer is off; a modem line is high only when stored as "1".
+STORED_CHECKS = [
+    ({}, ("Off", False, False)),
+    ({"TxTimeout": "3", "DTR": "1"}, ("3 minutes", True, False)),
+    ({"TxTimeout": "10", "RTS": "1"}, ("10 minutes", False, True)),
+    ({"TxTimeout": "abc", "DTR": "1", "RTS": "1"}, ("Off", True, True)),
+    ({"TxTimeout": "4", "DTR": "0", "RTS": "yes"}, ("Off", False, False)),
+]
+
+
+def checks(timeout, dtr, rts):
+    return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "About": False}
+
+
+class Menu(BehaviourTest):
+    def assertMenuChecks(self, program, wanted, msg):
+        """The menu's check marks are these, where the driver can read them."""
+        ok, seen = self.readable("the menu's check marks", program.menu_checks)
+        if ok:
+            self.assertEqual(seen, wanted, msg)
+
+    def test_each_time_out_the_menu_offers_is_stored_and_read_back_at_the_next_start(self):
+        self.assertEqual(sorted(name for name, _ in TIMEOUT_CHOICES), sorted(TIMEOUT_MENU), "every choice offered")
+        program = self.start()
+        for name, stored in TIMEOUT_CHOICES:
+            with self.subTest(chosen=name):
+                program.choose_in_menu("Transmit time-out", name)
+                self.assertStored("Com", "TxTimeout", stored)
+                self.assertMenuChecks(program, checks(name, False, False), f"{name} chosen")
+        self.assertRadioSilent()  # choices while receiving send nothing
+        self.finish(program)
+        program = self.start()
+        self.assertMenuChecks(program, checks(TIMEOUT_CHOICES[-1][0], False, False), "after a new start")
+        self.assertStored("Com", "TxTimeout", TIMEOUT_CHOICES[-1][1])
+
+    def test_a_modem_line_chosen_sends_a_keyed_radio_to_receive_and_opens_the_port_again(self):
+        program = self.start()
+        for what, item, key, keyed, stored in MODEM_LINE_CHOICES:
+            with self.subTest(what):
+                if keyed:
+                    self.transmit(program)
+                self.radio.set_speed(1200)
+                program.choose_in_menu(item)
+                self.assertRadio(RX if keyed else b"")
+                self.assertLamp(program, GREEN)
+                self.assertStored("Com", key, stored)
+                self.assertEqual(self.radio.termios()[0], 9600, "the port opened and set up again")
+                self.assertNoBox(program, within=0.5)
+                self.transmit(program)
+                self.assertReached(program.send(0, 0))
+                self.assertRadio(RX)
+
+    def test_about_shows_name_and_version_serves_the_host_and_changes_nothing(self):
+        program = self.start(stored={("Com", "TxTimeout"): "2"})
+        before = self.store.snapshot()
+        program.choose_in_menu("About")
+        box = self.assertBox(program, ABOUT_TEXT)
+        self.assertRadioSilent()  # About sends nothing
+        self.assertReached(program.send(0, 1))
+        self.assertRadio(TX)  # the host is served while the box is open
+        program.dismiss(box)
+        self.assertEqual(program.boxes(), [], "OK closed the box")
+        self.assertStored("Com", "TxTimeout", "2")
+        self.assertEqual(self.store.snapshot(), before, "About changes nothing stored")
+
+    def test_the_check_marks_show_the_stored_values_and_a_choice_flips_what_was_stored(self):
+        for stored, wanted in STORED_CHECKS:
+            with self.subTest(stored=stored):
+                program = self.start(stored={("Com", key): value for key, value in stored.items()})
+                self.assertMenuChecks(program, checks(*wanted), f"stored {stored}")
+                # What the program read shows in what a choice stores: the other state of the line.
+                _, dtr, rts = wanted
+                program.choose_in_menu("DTR high")
+                self.assertStored("Com", "DTR", "0" if dtr else "1")
+                program.choose_in_menu("RTS high")
+                self.assertStored("Com", "RTS", "0" if rts else "1")
+                self.finish(program)

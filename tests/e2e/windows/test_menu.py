@@ -1,0 +1,95 @@
+"""The Windows program's menu in both places it shows: the system menu (Alt+Space) and the popup (a
+right-click). Both show the stored values' check marks; choices by keys and by clicks in either are
+stored and show in the other, and are read back at the next start; About from either is a box titled
+as the program's boxes, with OK only, owned by the main window and centred on it."""
+from behaviour import BehaviourTest
+from mainwindow.test_menu import ABOUT_TEXT, STORED_CHECKS, checks
+from windows.driver import probe_text
+
+OPENERS = ("system menu", "popup")
+TO_SUBMENU = {"system menu": ["Up"] * 4 + ["Right"], "popup": ["Down", "Right"]}
+
+# Choices by real gestures, each with what the store holds afterwards and the check marks then; a step
+# is a key or ("click", n) on the n-th item of the menu on top. The rows follow on from each other,
+# from an empty store.
+CHOICES = [
+    ("10 minutes: Alt+Space, then keys", "system menu", TO_SUBMENU["system menu"] + ["Up", "Return"],
+     ("TxTimeout", "10"), ("10 minutes", False, False)),
+    ("Off: right-click, then clicks", "popup", [("click", 0), ("click", 0)],
+     ("TxTimeout", "0"), ("Off", False, False)),
+    ("2 minutes: right-click, then keys", "popup", TO_SUBMENU["popup"] + ["Down", "Down", "Return"],
+     ("TxTimeout", "2"), ("2 minutes", False, False)),
+    ("5 minutes: Alt+Space, keys, then a click", "system menu", TO_SUBMENU["system menu"] + [("click", 4)],
+     ("TxTimeout", "5"), ("5 minutes", False, False)),
+    ("RTS high: right-click, then a click", "popup", [("click", 2)], ("RTS", "1"), ("5 minutes", False, True)),
+    ("DTR high: Alt+Space, then keys", "system menu", ["Up"] * 3 + ["Return"], ("DTR", "1"),
+     ("5 minutes", True, True)),
+    ("DTR high again: right-click, then keys", "popup", ["Down", "Down", "Return"], ("DTR", "0"),
+     ("5 minutes", False, True)),
+    ("RTS high again: Alt+Space, then keys", "system menu", ["Up", "Up", "Return"], ("RTS", "0"),
+     ("5 minutes", False, False)),
+    ("1 minute: right-click, a click, then keys", "popup", [("click", 0), "Down", "Down", "Return"],
+     ("TxTimeout", "1"), ("1 minute", False, False)),
+]
+
+ABOUT_GESTURES = [
+    ("right-click, then a click", "popup", [("click", 3)]),
+    ("Alt+Space, then keys", "system menu", ["Up", "Return"]),
+]
+
+
+def rect_of(text):
+    return tuple(int(v) for v in text.split(","))
+
+
+class WindowMenu(BehaviourTest):
+    def assertBothMenus(self, program, wanted, msg, openers=OPENERS):
+        for opener in openers:
+            self.assertEqual(program.menu_checks(opener), wanted, f"{msg}: the {opener}'s check marks")
+
+    def assertCentred(self, seen, msg):
+        """The box centred on the main window, kept within the work area."""
+        box, owner, work = (rect_of(seen[name]) for name in ("box.rect", "main.rect", "work.rect"))
+        wanted = []
+        for axis in (0, 1):
+            centred = owner[axis] + (owner[axis + 2] - box[axis + 2]) // 2
+            wanted.append(max(work[axis], min(centred, work[axis] + work[axis + 2] - box[axis + 2])))
+        self.assertTrue(all(abs(box[axis] - wanted[axis]) <= 1 for axis in (0, 1)),
+                        f"{msg}: the box at {box[:2]} (size {box[2:]}), expected at {tuple(wanted)}: centred on "
+                        f"{owner} within the work area {work}")
+
+    def test_both_menus_show_the_stored_values(self):
+        for stored, wanted in STORED_CHECKS:
+            with self.subTest(stored=stored):
+                program = self.start(stored={("Com", key): value for key, value in stored.items()})
+                self.assertBothMenus(program, checks(*wanted), f"stored {stored}")
+                self.finish(program)
+
+    def test_choices_by_keys_and_clicks_in_either_menu_show_in_the_other(self):
+        program = self.start()
+        for what, opener, steps, (key, value), wanted in CHOICES:
+            with self.subTest(what):
+                program.walk_menu(opener, steps)
+                self.assertEqual(program.menus_open(), 0, f"{what}: the menus closed")
+                self.assertStored("Com", key, value)
+                other = "popup" if opener == "system menu" else "system menu"
+                self.assertBothMenus(program, checks(*wanted), what, (other,))
+        self.assertRadioSilent()  # choices while receiving send nothing
+        self.finish(program)
+        program = self.start()
+        self.assertBothMenus(program, checks(*CHOICES[-1][4]), "after a new start")
+
+    def test_about_from_either_menu_is_a_box_owned_by_the_window_and_centred_on_it(self):
+        program = self.start(stored={("Com", "TxTimeout"): "2"})
+        for what, opener, steps in ABOUT_GESTURES:
+            with self.subTest(what):
+                program.walk_menu(opener, steps)
+                seen = program.probe("box", probe_text(ABOUT_TEXT), "5000")
+                self.assertEqual(seen.get("box"), "1", f"About by {what}: the box")
+                self.assertEqual((seen["title"], seen["buttons"], seen["owner_is_main"]), ("TAVILO PTT", "1", "1"),
+                                 f"About by {what}: title, OK only, over the main window")
+                self.assertCentred(seen, f"About by {what}")
+                self.assertEqual(program.probe("box", probe_text(ABOUT_TEXT), "2000", "dismiss").get("dismissed"), "1",
+                                 f"About by {what}: OK closes it")
+        self.assertStored("Com", "TxTimeout", "2")  # About changes nothing stored
+        self.assertRadioSilent()  # and sends nothing
