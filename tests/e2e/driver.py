@@ -70,6 +70,9 @@ class Box:
     icon: bool = None
     main_shown: bool = None  # whether the main window was shown while the box was up
     geometry: tuple = None   # (x, y, width, height) of its client area on the screen
+    frame: tuple = None      # (x, y, width, height) of the box with its frame, on the screen
+    main_frame: tuple = None  # the main window's frame as the box came, shown or not yet
+    owned: bool = None       # the box belongs to the main window (its owner, or transient for it)
 
 
 class Store:
@@ -211,6 +214,16 @@ class Program:
         """Ends it whatever state it is in, at the end of a test."""
         raise NotImplementedError
 
+    # Where the window stands on the screen.
+    def frame_geometry(self):
+        """(x, y, width, height) of the window with its frame, on the screen."""
+        raise NotImplementedError
+
+    def drag_to(self, x, y):
+        """Moves the window, its frame's upper-left corner to this point, as a user does; the frame_geometry()
+        it then has (the case checks that it went there)."""
+        raise NotImplementedError
+
 
 class Driver:
     """One test's platform: radios, the store, the sender, and the programs it started. Everything it made
@@ -224,6 +237,7 @@ class Driver:
     quiet = None               # seconds of silence after which the line has nothing more to come
     double_click_time = None   # two clicks closer than this are one double-click
     minute_ms = None           # a minute of the transmit time-out in the tests: room for a request to go out
+    box_slack = None           # (x, y) pixels a message box may stand off the place centring gives it
 
     def __init__(self, test):
         self.test = test
@@ -260,6 +274,10 @@ class Driver:
 
     def finish(self, program):
         """Ends one program of a test that starts several; what it sent on closing is not the next one's."""
+        raise NotImplementedError
+
+    def work_area(self):
+        """(x, y, width, height) of the screen that windows may take: the screen less what a panel keeps."""
         raise NotImplementedError
 
 

@@ -9,6 +9,7 @@ import tempfile
 import time
 
 import driver as interface
+import net_wm_icon
 from driver import Box, Result, WindowState, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
@@ -23,6 +24,8 @@ BOX_TEXTS = ("Com port error", "Invalid comport settings")
 READ_ONLY, WRITE_ONLY, FULL = "D:P(A;;KR;;;WD)", "D:P(A;;KW;;;WD)", "D:P(A;;KA;;;WD)"
 # A value longer than this goes to the registry through the probe: a command line has a limit.
 LONGEST_ARGUMENT = 1000
+# How far below the frame's top edge a drag takes the caption.
+CAPTION_GRIP = 8
 
 
 class Wine:
@@ -303,7 +306,9 @@ class WinProgram(interface.Program):
         return got.get("tooltip_text") if got.get("tooltip") == "1" else None
 
     def icon_colour(self):
-        raise NotImplementedError("the probe reads no icon yet")
+        """The centre pixel of the largest icon that Wine gives the desktop (_NET_WM_ICON, from the window's
+        big and small icons): Wine hands WM_GETICON to no other process."""
+        return net_wm_icon.centre_colour(self._x11_window(), self.wine.env)
 
     def _origin(self):
         s = self._state()
@@ -375,7 +380,9 @@ class WinProgram(interface.Program):
 
     def _box(self, found):
         return Box(handle=found["_text"], text=found["_text"], buttons=int(found["buttons"]), icon=found["icon"] == "1",
-                   main_shown=found["main_visible"] == "1")
+                   main_shown=found["main_visible"] == "1", frame=_rect(found["box.rect"]),
+                   main_frame=_rect(found["main.rect"]) if found.get("main_exists") == "1" else None,
+                   owned=found["owner_is_main"] == "1")
 
     def find_box(self, text, timeout_ms):
         found = self.probe("box", text, str(timeout_ms))
@@ -415,6 +422,49 @@ class WinProgram(interface.Program):
         if not self.log.closed:
             self.log.close()
 
+    # Where the window stands on the screen.
+    def frame_geometry(self):
+        s = self._state()
+        return tuple(int(s[k]) for k in ("outer_left", "outer_top", "outer_width", "outer_height"))
+
+    def drag_to(self, x, y):
+        """A drag of the caption, which Wine draws itself (no window manager on this display)."""
+        left, top, width, _ = self.frame_geometry()
+        self.input.drag((left + width // 2, top + CAPTION_GRIP), (x - left, y - top))
+        try:
+            return wait_for(f"the window's frame at {(x, y)}", lambda: self._framed_at(x, y), timeout=3.0, step=0.2)
+        except AssertionError:
+            return self.frame_geometry()  # the case tells where it went
+
+    def _framed_at(self, x, y):
+        frame = self.frame_geometry()
+        return frame if frame[:2] == (x, y) else None
+
+    # The icons, as the desktop gets them and as the caption shows the small one.
+    def _x11_window(self):
+        return self._state()["x11_window"]
+
+    def window_icons(self):
+        """{(width, height): "red", "green" or "other"} of each icon in _NET_WM_ICON."""
+        return {size: net_wm_icon.colour_name(pixels)
+                for size, pixels in net_wm_icon.icons(self._x11_window(), self.wine.env).items()}
+
+    def caption_icon(self):
+        """"red", "green" or "other": the small icon as Wine draws it at the left of the caption, a square as
+        high as the caption inside the frame's border."""
+        s = self._state()
+        side = int(s["client_x"]) - int(s["outer_left"])
+        caption = int(s["client_y"]) - int(s["outer_top"]) - side
+        raw = subprocess.run(["convert", self._root_shot(), "-crop", f"{caption}x{caption}+{int(s['outer_left']) + side}"
+                              f"+{int(s['outer_top']) + side}", "+repage", "-depth", "8", "rgb:-"], check=True,
+                             capture_output=True, timeout=30).stdout
+        return net_wm_icon.colour_name([0xFF000000 | (raw[i] << 16) | (raw[i + 1] << 8) | raw[i + 2]
+                                        for i in range(0, len(raw) - 2, 3)])
+
+
+def _rect(text):
+    return tuple(int(v) for v in text.split(","))
+
 
 def _lines(pairs):
     return "".join(f"{f} {s}\n" for f, s in pairs)
@@ -430,6 +480,7 @@ class Driver(interface.Driver):
     quiet = 0.4
     minute_ms = 1500  # a minute of the transmit time-out in the tests
     double_click_time = 0.6
+    box_slack = (1, 1)  # the system centres the box itself, in whole pixels
 
     def __init__(self, test):
         super().__init__(test)
@@ -525,3 +576,6 @@ class Driver(interface.Driver):
         program.stop()
         self.programs.remove(program)
         self.radio.drain(quiet=0.3)
+
+    def work_area(self):
+        return _rect(self.wine.probe("work-area")["work.rect"])
