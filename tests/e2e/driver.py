@@ -238,6 +238,8 @@ class Driver:
     double_click_time = None   # two clicks closer than this are one double-click
     minute_ms = None           # a minute of the transmit time-out in the tests: room for a request to go out
     box_slack = None           # (x, y) pixels a message box may stand off the place centring gives it
+    box_title_room = None      # the width a message box needs for its title beside its frame's buttons;
+                               # None where the system sizes the box and its caption itself
 
     def __init__(self, test):
         self.test = test

@@ -503,6 +503,7 @@ class Driver(interface.Driver):
     # The program places the box before openbox frames it, by the box's size without the frame: it comes
     # to stand up to a title bar's height above the centre.
     box_slack = (1, 30)
+    box_title_room = 200  # openbox's title bar: the title beside the close button, not cut short
 
     def __init__(self, test):
         super().__init__(test)

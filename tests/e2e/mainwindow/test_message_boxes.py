@@ -6,10 +6,6 @@ import time
 from behaviour import COM_PORT_ERROR, INVALID_SETTINGS, REJECTED, BehaviourTest
 from window_layout import TEXT1
 
-# The title needs room beside the buttons of the box's own frame: a box as narrow as its text shows
-# the title cut short.
-TITLE_ROOM = 200
-
 # Where the user moves the window (its frame's upper-left corner) before "Invalid comport settings"
 # shows: in the open, and partly off the screen's left edge, where the centred box would leave the work
 # area. The settings field stays on the screen.
@@ -42,8 +38,10 @@ class Placement(BehaviourTest):
                         f"{self.driver.box_slack} px): centred on {owner} within the work area {work}")
 
     def assertWideEnough(self, box, what):
-        width = (box.geometry or box.frame)[2]
-        self.assertGreaterEqual(width, TITLE_ROOM, f"{what}: room for the title beside the frame's buttons")
+        """A box as narrow as its text would show its title cut short beside the frame's buttons."""
+        if self.driver.box_title_room is not None:
+            width = (box.geometry or box.frame)[2]
+            self.assertGreaterEqual(width, self.driver.box_title_room, f"{what}: room for the title")
 
     def test_a_box_at_start_up_stands_centred_where_the_window_then_appears(self):
         program = self.start(stored={("Com", "ComPort"): "2"}, shown=False)  # COM2 leads nowhere
@@ -71,11 +69,13 @@ class Placement(BehaviourTest):
                 self.assertStored("Com", "Settings", REJECTED, timeout=10)
                 program.key("Tab")
                 box = self.settled_box(program, INVALID_SETTINGS, shown=True)
-                if box.owned is not None:
-                    self.assertTrue(box.owned, f"{what}: the box belongs to the main window")
-                if box.main_frame is not None:
-                    self.assertEqual(box.main_frame, frame, f"{what}: the main window where it was moved")
-                self.assertCentred(box, frame, what)
-                self.assertWideEnough(box, what)
-                program.dismiss(box)
+                try:
+                    if box.owned is not None:
+                        self.assertTrue(box.owned, f"{what}: the box belongs to the main window")
+                    if box.main_frame is not None:
+                        self.assertEqual(box.main_frame, frame, f"{what}: the main window where it was moved")
+                    self.assertCentred(box, frame, what)
+                    self.assertWideEnough(box, what)
+                finally:
+                    program.dismiss(box)  # whatever the checks found: the window cannot be moved under the box
         self.assertRadioSilent()

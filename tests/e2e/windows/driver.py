@@ -455,9 +455,9 @@ class WinProgram(interface.Program):
         s = self._state()
         side = int(s["client_x"]) - int(s["outer_left"])
         caption = int(s["client_y"]) - int(s["outer_top"]) - side
-        raw = subprocess.run(["convert", self._root_shot(), "-crop", f"{caption}x{caption}+{int(s['outer_left']) + side}"
-                              f"+{int(s['outer_top']) + side}", "+repage", "-depth", "8", "rgb:-"], check=True,
-                             capture_output=True, timeout=30).stdout
+        square = f"{caption}x{caption}+{int(s['outer_left']) + side}+{int(s['outer_top']) + side}"
+        raw = subprocess.run(["convert", self._root_shot(), "-crop", square, "+repage", "-depth", "8", "rgb:-"],
+                             check=True, capture_output=True, timeout=30).stdout
         return net_wm_icon.colour_name([0xFF000000 | (raw[i] << 16) | (raw[i + 1] << 8) | raw[i + 2]
                                         for i in range(0, len(raw) - 2, 3)])
 
