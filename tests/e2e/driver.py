@@ -219,10 +219,24 @@ class Program:
         """(x, y, width, height) of the window with its frame, on the screen."""
         raise NotImplementedError
 
-    def drag_to(self, x, y):
-        """Moves the window, its frame's upper-left corner to this point, as a user does; the frame_geometry()
-        it then has (the case checks that it went there)."""
+    def caption_grip(self):
+        """How far below the frame's top edge the pointer takes the window by its caption."""
         raise NotImplementedError
+
+    def drag_to(self, x, y):
+        """Moves the window, its frame's upper-left corner to this point, as a user does: a drag of the caption
+        with the pointer, in steps, as a hand moves it. The frame_geometry() it then has (the case checks
+        that it went there)."""
+        left, top, width, _ = self.frame_geometry()
+        self.input.drag((left + width // 2, top + self.caption_grip()), (x - left, y - top))
+
+        def framed_there():
+            frame = self.frame_geometry()
+            return frame if frame[:2] == (x, y) else None
+        try:
+            return wait_for(f"the window's frame at {(x, y)}", framed_there, timeout=3.0, step=0.2)
+        except AssertionError:
+            return self.frame_geometry()
 
 
 class Driver:

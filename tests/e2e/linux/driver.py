@@ -449,19 +449,9 @@ class App(interface.Program):
     def frame_geometry(self):
         return frame_geometry(self.window())
 
-    def drag_to(self, x, y):
-        """A drag of openbox's title bar with the pointer, in steps, as a hand moves it."""
-        left, top, width, _ = self.frame_geometry()
-        _, _, title, _ = frame_extents(self.window())
-        self.input.drag((left + width // 2, top + title // 2), (x - left, y - top))
-        try:
-            return wait_for(f"the window's frame at {(x, y)}", lambda: self._framed_at(x, y), timeout=3.0, step=0.1)
-        except AssertionError:
-            return self.frame_geometry()  # the case tells where it went
-
-    def _framed_at(self, x, y):
-        frame = self.frame_geometry()
-        return frame if frame[:2] == (x, y) else None
+    def caption_grip(self):
+        """The middle of openbox's title bar."""
+        return frame_extents(self.window())[2] // 2
 
 
 def _lines(pairs):

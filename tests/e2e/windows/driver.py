@@ -427,18 +427,9 @@ class WinProgram(interface.Program):
         s = self._state()
         return tuple(int(s[k]) for k in ("outer_left", "outer_top", "outer_width", "outer_height"))
 
-    def drag_to(self, x, y):
-        """A drag of the caption, which Wine draws itself (no window manager on this display)."""
-        left, top, width, _ = self.frame_geometry()
-        self.input.drag((left + width // 2, top + CAPTION_GRIP), (x - left, y - top))
-        try:
-            return wait_for(f"the window's frame at {(x, y)}", lambda: self._framed_at(x, y), timeout=3.0, step=0.2)
-        except AssertionError:
-            return self.frame_geometry()  # the case tells where it went
-
-    def _framed_at(self, x, y):
-        frame = self.frame_geometry()
-        return frame if frame[:2] == (x, y) else None
+    def caption_grip(self):
+        """Into the caption that Wine draws itself (no window manager on this display)."""
+        return CAPTION_GRIP
 
     # The icons, as the desktop gets them and as the caption shows the small one.
     def _x11_window(self):

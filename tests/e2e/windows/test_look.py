@@ -4,8 +4,8 @@ open and that a request was not sent, and the layout on a screen of 144 dots per
 import os
 
 from behaviour import COM_PORT_ERROR, BehaviourTest
+import ptt.test_lamp as lamp
 from host_requests import RX, TX
-from ptt.test_lamp import ICON_STEPS, take_step
 from window_layout import (CHECK1, CHECK2, CLIENT_HEIGHT_TWIPS, COMBO1, COMMAND1, COMPACT_CLIENT_TWIPS, GREEN, RED,
                            SHAPE1, TEXT1, centre, pixel_box, px)
 from driver import wait_for
@@ -14,8 +14,11 @@ ICON_SIZES = ((32, 32), (16, 16))   # SM_CXICON and SM_CXSMICON at 96 DPI
 COLOUR_NAMES = {RED: "red", GREEN: "green"}
 
 
-class WindowIcons(BehaviourTest):
-    def assertIcons(self, program, colour, what):
+class WindowIcons(lamp.Icon):
+    """The shared case's steps, each also read from the big and the small icon and from the caption."""
+
+    def assertIcon(self, program, colour, what):
+        super().assertIcon(program, colour, what)
         wanted = {size: COLOUR_NAMES[colour] for size in ICON_SIZES}
         seen = []
 
@@ -27,16 +30,6 @@ class WindowIcons(BehaviourTest):
         except AssertionError:
             self.fail(f"{what}: the window's big and small icons are {seen[0] if seen else None}, expected {wanted}")
         self.assertEqual(program.caption_icon(), COLOUR_NAMES[colour], f"{what}: the icon in the caption")
-
-    def test_the_big_the_small_and_the_caption_icon_follow_the_lamp(self):
-        program = self.start()
-        self.assertIcons(program, GREEN, "at start-up")
-        for what, gesture, line, colour in ICON_STEPS:
-            with self.subTest(what):
-                take_step(self, program, gesture)
-                self.assertRadio(line)
-                self.assertLamp(program, colour)
-                self.assertIcons(program, colour, what)
 
 
 TOOLTIPS = [
