@@ -52,3 +52,13 @@ class Input:
     def type(self, text, delay_ms):
         xdotool("type", "--delay", delay_ms, text)
         time.sleep(self.settle)
+
+    def drag(self, start, by, steps=10):
+        """Presses the first button at `start` (a point of the screen), moves the pointer by (dx, dy) in
+        steps, as a hand does, and lets go."""
+        self.move(*start)
+        self.press(1)
+        for step in range(1, steps + 1):
+            xdotool("mousemove", start[0] + by[0] * step // steps, start[1] + by[1] * step // steps)
+            time.sleep(0.05)
+        self.release(1)

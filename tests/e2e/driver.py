@@ -9,6 +9,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
+import net_wm_icon  # noqa: E402
 
 DRIVERS = ("linux", "windows")
 
@@ -70,6 +71,9 @@ class Box:
     icon: bool = None
     main_shown: bool = None  # whether the main window was shown while the box was up
     geometry: tuple = None   # (x, y, width, height) of its client area on the screen
+    frame: tuple = None      # (x, y, width, height) of the box with its frame, on the screen
+    main_frame: tuple = None  # the main window's frame as the box came, shown or not yet
+    owned: bool = None       # the box belongs to the main window (its owner, or transient for it)
 
 
 class Store:
@@ -211,6 +215,30 @@ class Program:
         """Ends it whatever state it is in, at the end of a test."""
         raise NotImplementedError
 
+    # Where the window stands on the screen.
+    def frame_geometry(self):
+        """(x, y, width, height) of the window with its frame, on the screen."""
+        raise NotImplementedError
+
+    def caption_grip(self):
+        """How far below the frame's top edge the pointer takes the window by its caption."""
+        raise NotImplementedError
+
+    def drag_to(self, x, y):
+        """Moves the window, its frame's upper-left corner to this point, as a user does: a drag of the caption
+        with the pointer, in steps, as a hand moves it. The frame_geometry() it then has (the case checks
+        that it went there)."""
+        left, top, width, _ = self.frame_geometry()
+        self.input.drag((left + width // 2, top + self.caption_grip()), (x - left, y - top))
+
+        def framed_there():
+            frame = self.frame_geometry()
+            return frame if frame[:2] == (x, y) else None
+        try:
+            return wait_for(f"the window's frame at {(x, y)}", framed_there, timeout=3.0, step=0.2)
+        except AssertionError:
+            return self.frame_geometry()
+
     # The window's menu: a right-click's popup on both programs, the system menu too on Windows.
     def choose_in_menu(self, *path, opener="popup"):
         """Opens the menu and chooses the item these names lead to ("Transmit time-out", "10 minutes"),
@@ -224,7 +252,8 @@ class Program:
 
     def icon_colours(self):
         """{which icon: "red", "green" or "other"} of every icon of the window the desktop shows."""
-        return {"icon": colour_name([self.icon_colour()])}
+        r, g, b = self.icon_colour()
+        return {"icon": net_wm_icon.colour_name([0xFF000000 | (r << 16) | (g << 8) | b])}
 
     def send_every(self, function, state, count, interval):
         """`count` host messages, one every `interval` seconds, as a host that keeps asking; a Result."""
@@ -243,16 +272,6 @@ def menu_position(path):
     if len(path) != 1 or path[0] == MENU[0]:
         raise ValueError(f"no menu item at {path}")
     return MENU.index(path[0]), None
-
-
-def colour_name(pixels):
-    """"red" or "green" by the (r, g, b) pixels that are mostly the one or the other, "other" where
-    too few are either: an icon is the lamp's colour drawn with edges and shading."""
-    red = sum(1 for r, g, b in pixels if r > 2 * g and r > 2 * b)
-    green = sum(1 for r, g, b in pixels if g > 2 * r and g > 2 * b)
-    if max(red, green) < max(1, len(pixels) // 4):
-        return "other"
-    return "red" if red > green else "green"
 
 
 class DelegatedInput:
@@ -293,6 +312,9 @@ class Driver:
     quiet = None               # seconds of silence after which the line has nothing more to come
     double_click_time = None   # two clicks closer than this are one double-click
     minute_ms = None           # a minute of the transmit time-out in the tests: room for a request to go out
+    box_slack = None           # (x, y) pixels a message box may stand off the place centring gives it
+    box_title_room = None      # the width a message box needs for its title beside its frame's buttons;
+                               # None where the system sizes the box and its caption itself
 
     def __init__(self, test):
         self.test = test
@@ -329,6 +351,10 @@ class Driver:
 
     def finish(self, program):
         """Ends one program of a test that starts several; what it sent on closing is not the next one's."""
+        raise NotImplementedError
+
+    def work_area(self):
+        """(x, y, width, height) of the screen that windows may take: the screen less what a panel keeps."""
         raise NotImplementedError
 
 

@@ -490,6 +490,14 @@ int registry(int argc, char** argv) {
   return 2;
 }
 
+// The part of the screen that windows may take, which the system keeps a message box within.
+int workArea() {
+  RECT work{};
+  if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) return 1;
+  std::printf("work.rect=%s\n", rectText(work).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -511,9 +519,10 @@ int main(int argc, char** argv) {
   if (argc >= 3 && std::strcmp(argv[1], "menus") == 0) return openMenus(std::atoi(argv[2]));
   if (argc >= 3 && std::strcmp(argv[1], "cancel-mode") == 0) return cancelMode(std::atoi(argv[2]));
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "work-area") == 0) return workArea();
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate | windows\n"
+               " restore | close | close-all | activate | windows | work-area\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
                " cancel-mode TIMEOUT_MS\n"
                "       probe menus TIMEOUT_MS\n"

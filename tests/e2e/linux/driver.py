@@ -12,6 +12,7 @@ import tempfile
 import time
 
 import driver as interface
+import net_wm_icon
 from driver import Box, NotReadable, Result, WindowState, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
@@ -61,6 +62,24 @@ def client_geometry(window):
     out = run("xwininfo", "-id", window).stdout
     get = lambda label: int(re.search(label + r":\s+(-?\d+)", out).group(1))
     return get("Absolute upper-left X"), get("Absolute upper-left Y"), get("Width"), get("Height")
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) of the frame the window manager puts round a window; none before it has one."""
+    m = re.search(r"= (\d+), (\d+), (\d+), (\d+)", xprop(window, "_NET_FRAME_EXTENTS"))
+    return tuple(int(v) for v in m.groups()) if m else (0, 0, 0, 0)
+
+
+def frame_geometry(window):
+    """(x, y, width, height) of a window with its frame, on the screen."""
+    x, y, width, height = client_geometry(window)
+    left, right, top, bottom = frame_extents(window)
+    return x - left, y - top, width + left + right, height + top + bottom
+
+
+def transient_for(window):
+    m = re.search(r"window id # (0x[0-9a-f]+)", xprop(window, "WM_TRANSIENT_FOR"))
+    return int(m.group(1), 16) if m else None
 
 
 def lock_files(radio):
@@ -337,20 +356,7 @@ class App(interface.DelegatedInput, interface.Program):
 
     def icon_colour(self):
         """The centre pixel of the window's largest icon in _NET_WM_ICON."""
-        out = xprop(self.window(), "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON")
-        if "=" not in out:
-            return None
-        values = [int(v) for v in out.split("=", 1)[1].replace("\n", "").split(",")]
-        best = None
-        at = 0
-        while at + 2 <= len(values):
-            width, height = values[at], values[at + 1]
-            pixels = values[at + 2:at + 2 + width * height]
-            if best is None or width > best[0]:
-                best = (width, pixels[(height // 2) * width + width // 2])
-            at += 2 + width * height
-        argb = best[1]
-        return (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF
+        return net_wm_icon.centre_colour(self.window())
 
     def pixel(self, x, y):
         shot = os.path.join(self.store.home, "window.png")
@@ -391,7 +397,11 @@ class App(interface.DelegatedInput, interface.Program):
 
     # Message boxes: transient windows titled as the program's boxes; their text is drawn, not named.
     def _box(self, window):
-        return Box(handle=window, main_shown=self.wm_state() in ("Normal", "Iconic"), geometry=client_geometry(window))
+        shown = self.wm_state() in ("Normal", "Iconic")
+        # Before the main window is managed it has no frame on the screen: where it will stand is openbox's
+        # to choose when it comes.
+        return Box(handle=window, main_shown=shown, geometry=client_geometry(window), frame=frame_geometry(window),
+                   main_frame=self.frame_geometry() if shown else None, owned=transient_for(window) == self.window())
 
     def boxes(self):
         return [self._box(w) for w in self._own(BOX_TITLE, True)]
@@ -450,6 +460,14 @@ class App(interface.DelegatedInput, interface.Program):
                 break
         return result
 
+    # Where the window stands on the screen.
+    def frame_geometry(self):
+        return frame_geometry(self.window())
+
+    def caption_grip(self):
+        """The middle of openbox's title bar."""
+        return frame_extents(self.window())[2] // 2
+
 
 def _lines(pairs):
     return "".join(f"{f} {s}\n" for f, s in pairs)
@@ -487,6 +505,10 @@ class Driver(interface.Driver):
     quiet = QUIET
     minute_ms = 400  # a minute of the transmit time-out in the tests
     double_click_time = 0.4  # Qt's default
+    # The program places the box before openbox frames it, by the box's size without the frame: it comes
+    # to stand up to a title bar's height above the centre.
+    box_slack = (1, 30)
+    box_title_room = 200  # openbox's title bar: the title beside the close button, not cut short
 
     def __init__(self, test):
         super().__init__(test)
@@ -556,3 +578,8 @@ class Driver(interface.Driver):
         self.apps.remove(program)
         time.sleep(0.05)
         self.radio.drain()
+
+    def work_area(self):
+        """The first desktop's _NET_WORKAREA, which openbox keeps on the root window."""
+        m = re.search(r"= (-?\d+), (-?\d+), (\d+), (\d+)", run("xprop", "-root", "_NET_WORKAREA").stdout)
+        return tuple(int(v) for v in m.groups())

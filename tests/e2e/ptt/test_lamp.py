@@ -1,14 +1,37 @@
 """The lamp: a click toggles transmit by hand, anywhere in its box, a double-click once; the host's next
-request sees the state the click left."""
+request sees the state the click left; the window's icon follows it."""
 import time
 
 from behaviour import BehaviourTest
+from driver import wait_for
 from host_requests import RX, TX
 from window_layout import GREEN, RED, SHAPE1, centre, px
 
 # Inside the lamp's box and outside its circle, which is as high as the box and centred in it.
 CORNER = (px(SHAPE1[0]) + 2, px(SHAPE1[1]) + 2)
 BESIDE = (px(SHAPE1[0]) - 4, centre(SHAPE1)[1])
+
+# The icon's fill colours (tools/make-icons.sh), by the lamp's colour.
+ICON_FILL = {GREEN: (30, 158, 30), RED: (212, 30, 30)}
+
+# What changes the lamp, the command it sends, and the lamp it leaves; the icon follows it.
+ICON_STEPS = [
+    ("a transmit request", "transmit", TX, RED),
+    ("a receive request", "receive", RX, GREEN),
+    ("a click on the green lamp", "click", TX, RED),
+    ("a receive request after the click", "receive", RX, GREEN),
+    ("a transmit request again", "transmit", TX, RED),
+    ("a click on the red lamp", "click", RX, GREEN),
+]
+
+
+def take_step(test, program, gesture):
+    """One gesture of ICON_STEPS: a click on the lamp, or the host's request."""
+    if gesture == "click":
+        time.sleep(test.driver.double_click_time)  # not one double-click with the click before
+        program.click(SHAPE1)
+    else:
+        test.assertReached(program.send(0, 1 if gesture == "transmit" else 0))
 
 
 class Clicks(BehaviourTest):
@@ -55,3 +78,26 @@ class Clicks(BehaviourTest):
         time.sleep(self.driver.double_click_time)
         program.click(SHAPE1)
         self.assertRadio(TX)
+
+
+class Icon(BehaviourTest):
+    def assertIcon(self, program, colour, what):
+        seen = []
+
+        def shows():
+            seen[:] = [program.icon_colour()]
+            return seen[0] == ICON_FILL[colour]
+        try:
+            wait_for(f"the icon of the {colour} lamp", shows, timeout=5.0, step=0.1)
+        except AssertionError:
+            self.fail(f"{what}: the window's icon is {seen[0] if seen else None}, expected {ICON_FILL[colour]}")
+
+    def test_the_window_icon_follows_the_lamp(self):
+        program = self.start()
+        self.assertIcon(program, GREEN, "at start-up")
+        for what, gesture, line, colour in ICON_STEPS:
+            with self.subTest(what):
+                take_step(self, program, gesture)
+                self.assertRadio(line)
+                self.assertLamp(program, colour)
+                self.assertIcon(program, colour, what)

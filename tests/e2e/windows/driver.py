@@ -9,6 +9,7 @@ import tempfile
 import time
 
 import driver as interface
+import net_wm_icon
 from driver import Box, Result, WindowState, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
@@ -30,6 +31,8 @@ MENU_POINT = (40, 60)
 def probe_text(text):
     """A text as the probe takes it on its command line: a line break as "\\n"."""
     return text.replace("\n", "\\n")
+# How far below the frame's top edge a drag takes the caption.
+CAPTION_GRIP = 8
 
 
 class Wine:
@@ -312,7 +315,9 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         return got.get("tooltip_text") if got.get("tooltip") == "1" else None
 
     def icon_colour(self):
-        raise NotImplementedError("the probe reads no icon yet")
+        """The centre pixel of the largest icon that Wine gives the desktop (_NET_WM_ICON, from the window's
+        big and small icons): Wine hands WM_GETICON to no other process."""
+        return net_wm_icon.centre_colour(self._x11_window(), self.wine.env)
 
     def _origin(self):
         s = self._state()
@@ -365,7 +370,9 @@ class WinProgram(interface.DelegatedInput, interface.Program):
 
     def _box(self, found):
         return Box(handle=found["_text"], text=found["_text"], buttons=int(found["buttons"]), icon=found["icon"] == "1",
-                   main_shown=found["main_visible"] == "1")
+                   main_shown=found["main_visible"] == "1", frame=_rect(found["box.rect"]),
+                   main_frame=_rect(found["main.rect"]) if found.get("main_exists") == "1" else None,
+                   owned=found["owner_is_main"] == "1")
 
     def find_box(self, text, timeout_ms):
         found = self.probe("box", probe_text(text), str(timeout_ms))
@@ -535,27 +542,9 @@ class WinProgram(interface.DelegatedInput, interface.Program):
                 for y in range(height)]
 
     def icon_colours(self):
-        """The big and the small icon as the desktop gets them (_NET_WM_ICON, which Wine fills from both),
-        and the small one as Wine draws it at the left of the caption."""
-        s = self._state()
-        out = subprocess.run(["xprop", "-id", s["x11_window"], "-notype", "32c", "_NET_WM_ICON"], check=True,
-                             capture_output=True, text=True, timeout=30, env=self.wine.env).stdout
-        if "=" not in out:
-            raise AssertionError(f"the window has no _NET_WM_ICON: {out!r}")
-        values = [int(v) for v in out.split("=", 1)[1].split(",")]
-        colours = {}
-        while len(values) >= 2:
-            width, height = values[0], values[1]
-            argb, values = values[2:2 + width * height], values[2 + width * height:]
-            # A transparent pixel counts as neither colour.
-            seen = [((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF) if (p >> 24) & 0xFF >= 128 else (0, 0, 0)
-                    for p in argb]
-            colours[f"{width}x{height}"] = interface.colour_name(seen)
-        side = int(s["client_x"]) - int(s["outer_left"])
-        caption = int(s["client_y"]) - int(s["outer_top"]) - side
-        rows = self._region(self._root_shot(), int(s["outer_left"]) + side, int(s["outer_top"]) + side,
-                            caption, caption)
-        colours["caption"] = interface.colour_name([p for row in rows for p in row])
+        """The big and the small icon as the desktop gets them, and the small one in the caption."""
+        colours = {f"{w}x{h}": name for (w, h), name in self.window_icons().items()}
+        colours["caption"] = self.caption_icon()
         return colours
 
     def send_every(self, function, state, count, interval):
@@ -563,6 +552,38 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         got = self.probe("send-every", function, state, count, int(interval * 1000))
         served = int(got.get("served", "0"))
         return Result(0 if served == count else 1, f"served {served}", str(got))
+
+    # Where the window stands on the screen.
+    def frame_geometry(self):
+        s = self._state()
+        return tuple(int(s[k]) for k in ("outer_left", "outer_top", "outer_width", "outer_height"))
+
+    def caption_grip(self):
+        """Into the caption that Wine draws itself (no window manager on this display)."""
+        return CAPTION_GRIP
+
+    # The icons, as the desktop gets them and as the caption shows the small one.
+    def _x11_window(self):
+        return self._state()["x11_window"]
+
+    def window_icons(self):
+        """{(width, height): "red", "green" or "other"} of each icon in _NET_WM_ICON."""
+        return {size: net_wm_icon.colour_name(pixels)
+                for size, pixels in net_wm_icon.icons(self._x11_window(), self.wine.env).items()}
+
+    def caption_icon(self):
+        """"red", "green" or "other": the small icon as Wine draws it at the left of the caption, a square as
+        high as the caption inside the frame's border."""
+        s = self._state()
+        side = int(s["client_x"]) - int(s["outer_left"])
+        caption = int(s["client_y"]) - int(s["outer_top"]) - side
+        rows = self._region(self._root_shot(), int(s["outer_left"]) + side, int(s["outer_top"]) + side,
+                            caption, caption)
+        return net_wm_icon.colour_name([0xFF000000 | (r << 16) | (g << 8) | b for row in rows for r, g, b in row])
+
+
+def _rect(text):
+    return tuple(int(v) for v in text.split(","))
 
 
 def _lines(pairs):
@@ -579,6 +600,7 @@ class Driver(interface.Driver):
     quiet = 0.4
     minute_ms = 1500  # a minute of the transmit time-out in the tests
     double_click_time = 0.6
+    box_slack = (1, 1)  # the system centres the box itself, in whole pixels
 
     def __init__(self, test):
         super().__init__(test)
@@ -674,3 +696,6 @@ class Driver(interface.Driver):
         program.stop()
         self.programs.remove(program)
         self.radio.drain(quiet=0.3)
+
+    def work_area(self):
+        return _rect(self.wine.probe("work-area")["work.rect"])
