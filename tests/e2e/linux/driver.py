@@ -583,3 +583,15 @@ class Driver(interface.Driver):
         """The first desktop's _NET_WORKAREA, which openbox keeps on the root window."""
         m = re.search(r"= (-?\d+), (-?\d+), (\d+), (\d+)", run("xprop", "-root", "_NET_WORKAREA").stdout)
         return tuple(int(v) for v in m.groups())
+
+    # For the cases of the settings file itself.
+    def launch_as_another_user(self, shown=True):
+        """Starts the program as another user on the store as it is, whatever is in the settings file's
+        place: what root could open anyway (a file of no permissions, the default port /dev/ttyS0) is then
+        out of its reach, as it is for a user."""
+        app = App(self, self.store, unprivileged=True)
+        self.apps.append(app)
+        app.window()
+        if shown:
+            app.wait_shown()
+        return app

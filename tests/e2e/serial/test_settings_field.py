@@ -1,10 +1,14 @@
 """The line settings: stored ones are in force on the line, stored ones the line rejects wait silently
 in the field; each key typed in the settings field is stored and tried on the line at once, and leaving
 the field with settings the line rejects says "Invalid comport settings" while the settings in force stay,
-and the host is served while that box waits."""
+and the host is served while that box waits. A press that leaves the field shows that box before it acts:
+a click on a control acts only after OK, a press released off its control is no click at all."""
+import time
+
 from behaviour import INVALID_SETTINGS, REJECTED, BehaviourTest
+from driver import wait_for
 from host_requests import RX, TX
-from window_layout import GREEN, RED, TEXT1
+from window_layout import CHECK2, COMMAND1, COMPACT_CLIENT_TWIPS, GREEN, RED, TEXT1, px
 
 
 class LineSettings(BehaviourTest):
@@ -80,3 +84,73 @@ class SettingsField(BehaviourTest):
         self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the settings in force before")
         self.assertStored("Com", "Settings", REJECTED, timeout=0)
         self.transmit(program)
+
+
+# Presses that move the focus out of the field: the control pressed, whether the release is on it (a
+# click) or off it, and the window (panel open, Top ticked) under the box and after OK.
+LEAVING_PRESSES = [
+    ("a click on the panel button", COMMAND1, "Command1", True, (True, False), (False, False)),
+    ("a click on Top", CHECK2, "Check2", True, (True, False), (True, True)),
+    ("a press on the panel button, released off it", COMMAND1, "Command1", False, (True, False), (True, False)),
+]
+OFF_EVERY_CONTROL = (1, 1)
+
+
+class LeavingPresses(BehaviourTest):
+    def shows(self, program, panel_open, top):
+        """The window's state against (panel open, Top ticked): the client width and being on top, and the
+        controls that tell the same where they can be read. A list of what differs."""
+        state = program.state()
+        width = self.expanded_client(program) if panel_open else px(COMPACT_CLIENT_TWIPS)
+        differs = []
+        if state.client_width != width:
+            differs.append(f"client width {state.client_width}, not {width}")
+        if state.on_top != top:
+            differs.append(f"{'' if state.on_top else 'not '}on top")
+        ok, controls = self.readable("controls", program.controls)
+        if ok:
+            wanted = {"Command1.text": "&Less<<" if panel_open else "&More>>",
+                      "Text1.enabled": "1" if panel_open else "0", "Check2.check": "1" if top else "0"}
+            differs += [f"{k}={controls.get(k)!r}, not {v!r}" for k, v in wanted.items() if controls.get(k) != v]
+        return differs
+
+    def assertShows(self, program, window, msg, timeout=5.0):
+        seen = []
+
+        def as_wanted():
+            seen[:] = self.shows(program, *window)
+            return not seen
+        try:
+            wait_for(msg, as_wanted, timeout, step=0.2)
+        except AssertionError:
+            self.fail(f"{msg}: {'; '.join(seen)}")
+
+    def test_a_press_that_leaves_the_field_shows_the_box_before_it_acts(self):
+        for what, box, name, click, under, after in LEAVING_PRESSES:
+            with self.subTest(what):
+                program = self.start(stored={})
+                try:
+                    self.leave_the_field(program, what, box, name, click, under, after)
+                finally:
+                    self.finish(program)  # a row that failed leaves no program holding the port
+
+    def leave_the_field(self, program, what, box, name, click, under, after):
+        self.type_rejected_settings(program)
+        if click:
+            program.click(box)
+        else:
+            program.press(box)
+            self.assertNoBox(program, within=1.5)  # while the press is held
+            self.assertControls(program, {"focus": name}, f"{what}: the press took the focus")
+            program.hover(OFF_EVERY_CONTROL)
+            program.release()
+        shown = self.assertBox(program, INVALID_SETTINGS)
+        self.assertShows(program, under, f"{what}: under the box, nothing acted yet", timeout=0)
+        program.dismiss(shown)
+        time.sleep(0.5)  # time for a click to act, where none may
+        self.assertShows(program, after, f"{what}: after the box")
+        self.assertNoBox(program)  # one box only
+        self.transmit(program)
+        program.close()
+        self.assertEqual(program.wait_ended(), 0)
+        self.assertRadio(RX)  # closing while transmitting

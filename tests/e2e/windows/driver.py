@@ -13,7 +13,7 @@ import net_wm_icon
 from driver import Box, Result, WindowState, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
-from x11_input import Input
+from x11_input import Input, xdotool
 
 PORT_NAMES = ("COM1", "COM2", "COM3", "COM4")
 STORE_KEY = "HKCU\\Software\\VELM"
@@ -580,6 +580,14 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         rows = self._region(self._root_shot(), int(s["outer_left"]) + side, int(s["outer_top"]) + side,
                             caption, caption)
         return net_wm_icon.colour_name([0xFF000000 | (r << 16) | (g << 8) | b for row in rows for r, g, b in row])
+
+    # Gestures within a press.
+    def key_while_pressed(self, *keys):
+        """Keys while a mouse button is held. Not with --clearmodifiers as key() sends them: xdotool would
+        let the button go before each key and press it again after, a click of its own."""
+        for key in keys:
+            xdotool("key", key)
+            time.sleep(self.input.settle)
 
 
 def _rect(text):
