@@ -4,6 +4,7 @@ implement it. The script that prepares a platform names its driver in TAVILO_E2E
 import dataclasses
 import importlib
 import os
+import subprocess
 import sys
 import time
 
@@ -37,6 +38,37 @@ class Result:
     out: str
     err: str
 
+
+
+def sender_lines(pairs):
+    """(function, state) pairs as the sender reads them from its standard input: a pair a line."""
+    return "".join(f"{f} {s}\n" for f, s in pairs)
+
+
+class RunWithFiles:
+    """A process whose standard streams are files in `folder`: its input written whole before it starts,
+    its output read once it has ended, so a long run never stalls on a full pipe."""
+
+    def __init__(self, command, stdin_text, folder, env=None):
+        self._paths = [os.path.join(folder, f"run-{time.monotonic_ns()}.{n}") for n in ("in", "out", "err")]
+        with open(self._paths[0], "w") as f:
+            f.write(stdin_text or "")
+        with open(self._paths[0]) as given, open(self._paths[1], "w") as out, open(self._paths[2], "w") as err:
+            self.process = subprocess.Popen(command, stdin=given, stdout=out, stderr=err, env=env)
+
+    def wait(self, timeout=180):
+        """The Result, once the process has ended."""
+        code = self.process.wait(timeout=timeout)
+        texts = []
+        for path in self._paths[1:]:
+            with open(path, errors="replace") as f:
+                texts.append(f.read())
+        return Result(code, *texts)
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait(timeout=10)
 
 @dataclasses.dataclass
 class WindowState:

@@ -13,7 +13,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Box, NotReadable, Result, WindowState, wait_for
+from driver import Box, NotReadable, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input
@@ -390,10 +390,11 @@ class App(interface.DelegatedInput, interface.Program):
         return Result(out.returncode, out.stdout, out.stderr)
 
     def send_many(self, pairs, timeout=180):
-        return self.driver.sender("--window", self.window(), "--stdin", stdin=_lines(pairs), timeout=timeout)
+        return self.driver.sender("--window", self.window(), "--stdin", stdin=sender_lines(pairs), timeout=timeout)
 
     def send_in_background(self, pairs):
-        return _Background([SENDER, "--window", str(self.window()), "--stdin"], _lines(pairs), self.store.home)
+        return interface.RunWithFiles([SENDER, "--window", str(self.window()), "--stdin"], sender_lines(pairs),
+                                      self.store.home)
 
     # Message boxes: transient windows titled as the program's boxes; their text is drawn, not named.
     def _box(self, window):
@@ -467,32 +468,6 @@ class App(interface.DelegatedInput, interface.Program):
     def caption_grip(self):
         """The middle of openbox's title bar."""
         return frame_extents(self.window())[2] // 2
-
-
-def _lines(pairs):
-    return "".join(f"{f} {s}\n" for f, s in pairs)
-
-
-class _Background:
-    def __init__(self, command, text, folder):
-        self._paths = [os.path.join(folder, f"sender-{time.monotonic_ns()}.{n}") for n in ("in", "out", "err")]
-        with open(self._paths[0], "w") as f:
-            f.write(text)
-        with open(self._paths[0]) as given, open(self._paths[1], "w") as out, open(self._paths[2], "w") as err:
-            self.process = subprocess.Popen(command, stdin=given, stdout=out, stderr=err)
-
-    def wait(self, timeout=180):
-        code = self.process.wait(timeout=timeout)
-        texts = []
-        for path in self._paths[1:]:
-            with open(path) as f:
-                texts.append(f.read())
-        return Result(code, *texts)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=10)
 
 
 class Driver(interface.Driver):

@@ -2,7 +2,7 @@
 host is served all the same and the line stays closed; a port another copy holds is not shared; DTR and
 RTS stored or absent, the port opens and opens again."""
 from behaviour import COM_PORT_ERROR, BehaviourTest
-from host_requests import RX, TX
+from host_requests import RX
 from window_layout import COMMAND1, GREEN, SHAPE1, TEXT1
 
 LAMP_TOOLTIP = "Turns red on TX; Click to toggle TX state"

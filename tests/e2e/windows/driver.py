@@ -10,7 +10,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Box, Result, WindowState, wait_for
+from driver import Box, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input, xdotool
@@ -62,12 +62,7 @@ class Wine:
 
     def run_with_files(self, command, stdin_text=None, timeout=120, background=False):
         """A Windows program with its standard streams in files: a Result, or the running process."""
-        paths = [os.path.join(self.folder, f"run-{time.monotonic_ns()}.{n}") for n in ("in", "out", "err")]
-        with open(paths[0], "w") as f:
-            f.write(stdin_text or "")
-        with open(paths[0]) as given, open(paths[1], "w") as out, open(paths[2], "w") as err:
-            process = subprocess.Popen(["wine", *map(str, command)], stdin=given, stdout=out, stderr=err, env=self.env)
-        finished = _Finished(process, paths)
+        finished = interface.RunWithFiles(["wine", *map(str, command)], stdin_text, self.folder, env=self.env)
         return finished if background else finished.wait(timeout)
 
     def probe(self, *args, window=None):
@@ -87,25 +82,6 @@ class Wine:
             print(f"probe {' '.join(map(str, args))}: no answer (exit code {code}, output {out!r}); asking again")
         values["_code"] = code
         return values
-
-
-class _Finished:
-    def __init__(self, process, paths):
-        self.process = process
-        self._paths = paths
-
-    def wait(self, timeout=180):
-        code = self.process.wait(timeout=timeout)
-        texts = []
-        for path in self._paths[1:]:
-            with open(path, errors="replace") as f:
-                texts.append(f.read())
-        return Result(code, *texts)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait(timeout=10)
 
 
 class RegistryStore(interface.Store):
@@ -362,11 +338,11 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         return self.driver.sender("--window", self.hwnd, function, state)
 
     def send_many(self, pairs, timeout=180):
-        return self.driver.sender("--window", self.hwnd, "--stdin", stdin=_lines(pairs), timeout=timeout)
+        return self.driver.sender("--window", self.hwnd, "--stdin", stdin=sender_lines(pairs), timeout=timeout)
 
     def send_in_background(self, pairs):
         return self.wine.run_with_files([self.wine.exe("tavilo-ptt-send.exe"), "--window", self.hwnd, "--stdin"],
-                                        _lines(pairs), background=True)
+                                        sender_lines(pairs), background=True)
 
     def _box(self, found):
         return Box(handle=found["_text"], text=found["_text"], buttons=int(found["buttons"]), icon=found["icon"] == "1",
@@ -592,10 +568,6 @@ class WinProgram(interface.DelegatedInput, interface.Program):
 
 def _rect(text):
     return tuple(int(v) for v in text.split(","))
-
-
-def _lines(pairs):
-    return "".join(f"{f} {s}\n" for f, s in pairs)
 
 
 class Driver(interface.Driver):

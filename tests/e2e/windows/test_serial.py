@@ -6,7 +6,7 @@ import time
 
 from behaviour import COM_PORT_ERROR, BehaviourTest
 from host_requests import TX
-from window_layout import COMBO1, COMMAND1, centre
+from window_layout import COMBO1, COMMAND1
 
 LINE_SETTINGS = [
     # settings, settings after reconfiguring, supported by the line
