@@ -9,6 +9,7 @@ endif()
 add_library(tavilo_qt STATIC
   mainwindow/close_request_x11_qt.cpp
   mainwindow/controls_qt.cpp
+  mainwindow/message_box_qt.cpp
   mainwindow/window_qt.cpp
   mainwindow/x11_window_qt.cpp
   ptt/message_hook_x11.cpp

@@ -4,17 +4,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QGridLayout>
 #include <QMenu>
-#include <QScreen>
-#include <QSpacerItem>
 #include <QTime>
 #include <QTimer>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -24,6 +20,7 @@
 #include <cstdlib>
 
 #include "mainwindow/controls_qt.h"
+#include "mainwindow/message_box_qt.h"
 #include "mainwindow/x11_window_qt.h"
 #include "ptt/lamp.h"
 
@@ -308,27 +305,7 @@ void WindowQt::setVisible(bool visible) {
 
 bool WindowQt::setTopmost(bool topmost) { return setAbove(*this, topmost); }
 
-void WindowQt::messageBox(std::string_view text) {
-  QMessageBox box(QMessageBox::NoIcon, qs(kMessageBoxTitle), qs(text), QMessageBox::Ok, this);
-  box.setTextFormat(Qt::PlainText);
-  // Some styles put a tick on the OK button; the box has no icon of any kind.
-  box.button(QMessageBox::Ok)->setIcon(QIcon());
-  // Wide enough for its title beside the window manager's buttons: a box as narrow as its text shows
-  // the title cut short.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    const int room = box.fontMetrics().horizontalAdvance(qs(kMessageBoxTitle)) + 12 * box.fontMetrics().height();
-    grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-  }
-  // Over the main window, centred on it; before the window is shown, where it will appear.
-  box.adjustSize();
-  const QRect over = isVisible() ? frameGeometry() : QRect(QPoint(0, 0), size());
-  const QRect screen = (this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-  QRect placed(QPoint(0, 0), box.frameGeometry().size());
-  placed.moveCenter(isVisible() ? over.center() : screen.center());
-  box.move(placed.topLeft());
-  box.exec();
-}
+void WindowQt::messageBox(std::string_view text) { showMessageBox(*this, text); }
 
 void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_cast<std::size_t>(item)] = checked; }
 

@@ -482,7 +482,7 @@ class Driver(interface.Driver):
     double_click_time = 0.4  # Qt's default
     # The program places the box before openbox frames it, by the box's size without the frame: it comes
     # to stand up to a title bar's height above the centre.
-    box_slack = (1, 30)
+    box_slack = (1, 1)  # the box placed by the frame openbox then draws, in whole pixels
     box_title_room = 200  # openbox's title bar: the title beside the close button, not cut short
 
     def __init__(self, test):
