@@ -3,29 +3,21 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
-#include <cstdlib>
-#include <cstring>
 #include <utility>
 #include <xcb/xcb.h>
+
+#include "mainwindow/x11_window_qt.h"
 
 namespace tavilo {
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-  std::free(r);
-  return atom;
-}
-
 class CloseUnderBoxFilter final : public QObject, public QAbstractNativeEventFilter {
  public:
-  CloseUnderBoxFilter(QWidget& window, xcb_connection_t* c, std::function<void()> end)
+  CloseUnderBoxFilter(QWidget& window, std::function<void()> end)
       : QObject(&window),
         window_(window),
-        protocols_(internAtom(c, "WM_PROTOCOLS")),
-        deleteWindow_(internAtom(c, "WM_DELETE_WINDOW")),
+        protocols_(x11Atom("WM_PROTOCOLS")),
+        deleteWindow_(x11Atom("WM_DELETE_WINDOW")),
         end_(std::move(end)) {
     QCoreApplication::instance()->installNativeEventFilter(this);
   }
@@ -60,7 +52,7 @@ class CloseUnderBoxFilter final : public QObject, public QAbstractNativeEventFil
 void endOnCloseRequestUnderBox(QWidget& window, std::function<void()> end) {
   const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (x11 == nullptr) return;
-  new CloseUnderBoxFilter(window, x11->connection(), std::move(end));  // owned by the window
+  new CloseUnderBoxFilter(window, std::move(end));  // owned by the window
 }
 
 }  // namespace tavilo

@@ -11,12 +11,11 @@
 #include <algorithm>
 
 #include "mainwindow/layout.h"
+#include "mainwindow/text_qt.h"
 #include "mainwindow/x11_window_qt.h"
 
 namespace tavilo {
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 // QMessageBox settles its size only as it is shown, and the window manager adds its frame only once
 // the box is mapped: placed before either, the box stands off centre by the frame's title bar and by

@@ -21,13 +21,12 @@
 
 #include "mainwindow/controls_qt.h"
 #include "mainwindow/message_box_qt.h"
+#include "mainwindow/text_qt.h"
 #include "mainwindow/x11_window_qt.h"
 #include "ptt/lamp.h"
 
 namespace tavilo {
 namespace {
-
-QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 QIcon lampIcon(const char* name) {
   QIcon icon;

@@ -60,6 +60,11 @@ bool managerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t feature)
 
 }  // namespace
 
+uint32_t x11Atom(const char* name) {
+  xcb_connection_t* c = connection();
+  return c != nullptr ? atom(c, name) : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
 std::optional<FrameExtents> frameExtents(const QWidget& window) {
   xcb_connection_t* c = connection();
   if (c == nullptr) return std::nullopt;

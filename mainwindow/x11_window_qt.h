@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 
 namespace tavilo {
@@ -19,6 +20,9 @@ struct FrameExtents {
 // No window manager: no frame. Empty when there is no X11, or the window manager does not do frame
 // extents (dwm, bspwm, xmonad list EWMH without them) or does not answer in time.
 std::optional<FrameExtents> frameExtents(const QWidget& window);
+
+// The X11 atom of this name on Qt's own connection; 0 (no atom) when there is no X11.
+uint32_t x11Atom(const char* name);
 
 // Adds or removes _NET_WM_STATE_ABOVE: in the property while the window is not mapped (Qt keeps what
 // it finds there when it maps the window), as a request to the window manager once it is. Qt's own
