@@ -12,8 +12,8 @@
 #include "bench/bench_support.h"
 #include "mainwindow/form.h"
 #include "serial/serial_control.h"
-#include "serial/serial_device_qt.h"
-#include "settings/settings_store_qt.h"
+#include "linux/serial_device.h"
+#include "linux/settings_store.h"
 
 namespace tb = tavilo::bench;
 

@@ -15,7 +15,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
 # ctest runs the cross-built test programs under Wine (in WINEPREFIX when set, else a throw-away prefix).
-set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../tests/wine/wine-run.sh")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${CMAKE_CURRENT_LIST_DIR}/../../tests/windows/wine-run.sh")
 
 # GCC 12 reports impossible overlaps inside libstdc++'s own std::string code at -O2 (GCC bug 105329);
 # the warning says nothing about this project's code, and the mingw preset turns warnings into errors.

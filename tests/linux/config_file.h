@@ -6,7 +6,7 @@
 #include <QStandardPaths>
 #include <QString>
 
-#include "settings/config_file_qt.h"
+#include "linux/config_file.h"
 #include "settings/keys.h"
 
 namespace tavilo::test {

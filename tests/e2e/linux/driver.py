@@ -29,7 +29,7 @@ NOBODY = 65534
 QUIET = 0.3
 
 CONTROLS_IN_PROCESS = ("the Linux driver cannot see Qt's widgets from outside the program; "
-                       "tests/linux/window_qt_test.cpp checks them in process")
+                       "tests/linux/window_test.cpp checks them in process")
 
 
 def run(*args, timeout=10, check=True):
@@ -352,7 +352,7 @@ class App(interface.DelegatedInput, interface.Program):
 
     def tooltip(self, point):
         raise NotReadable("Qt draws a tooltip's text in a window that names nothing; "
-                          "tests/linux/window_qt_test.cpp checks the tooltips in process")
+                          "tests/linux/window_test.cpp checks the tooltips in process")
 
     def icon_colour(self):
         """The centre pixel of the window's largest icon in _NET_WM_ICON."""
@@ -448,7 +448,7 @@ class App(interface.DelegatedInput, interface.Program):
 
     def menu_checks(self, opener="popup"):
         raise NotReadable("Qt draws the menu's check marks in a popup that names nothing; "
-                          "tests/linux/window_qt_test.cpp checks them in process")
+                          "tests/linux/window_test.cpp checks them in process")
 
     def send_every(self, function, state, count, interval):
         # One sender per message, each started on its own beat: the sender is quick natively.

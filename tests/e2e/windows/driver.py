@@ -1,7 +1,7 @@
 """The Windows program's driver: the real executables under Wine in $WINEPREFIX on the Xvfb display in
 $DISPLAY (both from scripts/test-windows.sh), COM1 to COM4 mapped to links in $TAVILO_WINE_PORTS that lead
 to the test's radios, the registry as the store, tavilo-ptt-send.exe as the host, and a Windows process of
-the tests' own (tests/wine/probe_win.cpp) that reads the window and sends it what the system sends."""
+the tests' own (tests/windows/probe.cpp) that reads the window and sends it what the system sends."""
 import os
 import shutil
 import subprocess

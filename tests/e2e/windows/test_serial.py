@@ -1,5 +1,5 @@
 """The Windows program's own serial line: what each settings string makes of COM1 (the line alone, through
-tests/wine/parts_win.cpp), and the gestures of the Windows port list: entries passed over in the open list
+tests/windows/parts.cpp), and the gestures of the Windows port list: entries passed over in the open list
 are no choice, the entry shown when it closes is, once, and Escape puts back the port in force."""
 import termios
 import time

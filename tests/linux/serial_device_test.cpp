@@ -1,0 +1,153 @@
+// The serial line on Linux against a pseudo-terminal: bytes, exclusive opening, a vanished device,
+// settings the platform cannot do, and the COM-to-device mapping of the settings file.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "config_file.h"
+#include "pty_line.h"
+#include "linux/serial_device.h"
+
+namespace tavilo {
+namespace {
+
+using test::PtyLine;
+
+class SerialDeviceQtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(radio.path().isEmpty());
+    test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\nCOM2=/nonexistent/tty\n");
+  }
+  PtyLine radio;
+  SerialDeviceQt device;
+  LineSettings settings;  // 9600,n,8,1
+};
+
+TEST_F(SerialDeviceQtTest, WritesExactlyTheBytesToTheMappedDevice) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  EXPECT_EQ(radio.speed(), B9600);
+  EXPECT_EQ(device.write("TX;"), 3u);
+  EXPECT_EQ(radio.read(3), "TX;");
+  EXPECT_EQ(device.write("RX;"), 3u);
+  EXPECT_EQ(radio.read(3), "RX;");
+}
+
+TEST_F(SerialDeviceQtTest, PortNamesMapThroughThePortsSectionOrToTtyS) {
+  EXPECT_EQ(SerialDeviceQt::devicePath(1), radio.path());
+  EXPECT_EQ(SerialDeviceQt::devicePath(2), "/nonexistent/tty");
+  EXPECT_EQ(SerialDeviceQt::devicePath(3), "/dev/ttyS2");
+  EXPECT_EQ(SerialDeviceQt::devicePath(4), "/dev/ttyS3");
+}
+
+TEST_F(SerialDeviceQtTest, MissingDeviceFailsToOpenAndWritesFail) {
+  EXPECT_FALSE(device.open(2, settings, ModemLines{}));
+  EXPECT_EQ(device.write("TX;"), 0u);
+}
+
+TEST_F(SerialDeviceQtTest, ClosedDeviceWritesNothing) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  EXPECT_TRUE(device.close());
+  EXPECT_TRUE(device.close());
+  EXPECT_EQ(device.write("TX;"), 0u);
+  EXPECT_EQ(radio.read(0), "");
+}
+
+TEST_F(SerialDeviceQtTest, LineLockedByAnotherProgramIsNotShared) {
+  // Another program that takes the line with flock, as pyserial's exclusive mode does.
+  const int holder = ::open(radio.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+  EXPECT_FALSE(device.open(1, settings, ModemLines{}));
+  ::close(holder);
+  EXPECT_TRUE(device.open(1, settings, ModemLines{}));
+}
+
+TEST_F(SerialDeviceQtTest, SecondProcessCannotOpenTheLineThisOneHolds) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    SerialDeviceQt other;
+    ::_exit(other.open(1, LineSettings{}, ModemLines{}) ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the second process opened a line that was in use";
+  EXPECT_EQ(device.write("TX;"), 3u);
+  EXPECT_EQ(radio.read(3), "TX;");
+}
+
+TEST_F(SerialDeviceQtTest, LineIsFreeAgainAfterClose) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  device.close();
+  SerialDeviceQt other;
+  EXPECT_TRUE(other.open(1, settings, ModemLines{}));
+}
+
+TEST_F(SerialDeviceQtTest, VanishedDeviceFailsLaterWritesWithoutEndingTheProgram) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  ASSERT_EQ(device.write("TX;"), 3u);
+  radio.closeRadio();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(device.write("RX;"), 0u);
+  device.close();
+}
+
+TEST_F(SerialDeviceQtTest, StalledLineFailsTheWriteInsteadOfHanging) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  // Nobody reads the radio's end: once the line's queue is full the write must give up, and the
+  // line takes commands again once the radio reads.
+  ASSERT_GT(radio.fill(), 0u);
+  EXPECT_EQ(device.write("TX;"), 0u);
+  radio.drain();
+  EXPECT_EQ(device.write("RX;"), 3u);
+  EXPECT_EQ(radio.read(3), "RX;");
+}
+
+TEST_F(SerialDeviceQtTest, AWriteCutByAStalledLineReportsWhatWentOutAndTakesNothingBack) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  ASSERT_TRUE(radio.leaveRoom(2));
+  EXPECT_EQ(device.write("TX;"), 2u);
+  const std::string queued = radio.readAll();
+  EXPECT_EQ(queued.substr(queued.size() - 3), "yTX") << "the fragment is not flushed";
+  EXPECT_TRUE(device.close()) << "a pseudo-terminal keeps nothing queued on its side";
+}
+
+TEST_F(SerialDeviceQtTest, ADeviceWithoutModemLinesOpensWhateverTheLinesAsked) {
+  for (const ModemLines lines : {ModemLines{}, ModemLines{true, false}, ModemLines{false, true}, ModemLines{true, true}}) {
+    EXPECT_TRUE(device.open(1, settings, lines)) << lines.dtr << lines.rts;
+    EXPECT_EQ(device.write("TX;"), 3u);
+    EXPECT_EQ(radio.read(3), "TX;");
+  }
+}
+
+TEST_F(SerialDeviceQtTest, OneAndAHalfStopBitsAreRefused) {
+  LineSettings s = settings;
+  s.stopBits = StopBits::oneAndHalf;
+  EXPECT_FALSE(device.supports(s));
+  EXPECT_FALSE(device.open(1, s, ModemLines{}));
+  s.stopBits = StopBits::two;
+  EXPECT_TRUE(device.supports(s));
+}
+
+TEST_F(SerialDeviceQtTest, ReconfigureChangesTheOpenLineAndARefusalKeepsIt) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  LineSettings slower = settings;
+  slower.baud = 4800;
+  ASSERT_TRUE(device.reconfigure(slower));
+  EXPECT_EQ(radio.speed(), B4800);
+  LineSettings refused = slower;
+  refused.stopBits = StopBits::oneAndHalf;
+  EXPECT_FALSE(device.reconfigure(refused));
+  EXPECT_EQ(radio.speed(), B4800);
+  EXPECT_EQ(device.write("TX;"), 3u);
+  EXPECT_EQ(radio.read(3), "TX;");
+}
+
+}  // namespace
+}  // namespace tavilo

@@ -1,0 +1,51 @@
+// The Windows program: creates the window hidden, runs the start-up sequence, shows it, then runs the
+// message loop. Host messages are served from the hook on, also inside the start-up's message boxes.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "mainwindow/form.h"
+#include "windows/window.h"
+#include "windows/message_hook.h"
+#include "serial/serial_control.h"
+#include "windows/serial_device.h"
+#include "windows/settings_store.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  INITCOMMONCONTROLSEX controls{};
+  controls.dwSize = sizeof controls;
+  controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+  InitCommonControlsEx(&controls);
+
+  tavilo::WindowWin window(instance);
+  if (!window.created()) return 1;
+  tavilo::SerialDeviceWin device;
+  tavilo::SerialControl comport(device);
+  tavilo::SettingsStoreWin store;
+  tavilo::MessageHookWin hook(window.handle());
+  tavilo::Form form(comport, store, window, hook);
+  window.attach(form);
+  hook.attach(form);
+
+  form.load();
+  window.show();
+
+  MSG msg{};
+  int result = 0;
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      result = static_cast<int>(msg.wParam);
+      break;
+    }
+    if (got == -1) {
+      result = 1;
+      break;
+    }
+    if (!window.preTranslate(msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return result;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Packs each icon's three images (16, 32 and 48 pixels) into a Windows icon file: the application icon
+# (green) and the transmit icon (red) the window shows while transmitting.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+icons="$here/../../resources/icons"
+for name in tavilo-ptt tavilo-ptt-transmit; do
+  convert "$icons/$name-16.png" "$icons/$name-32.png" "$icons/$name-48.png" "$here/$name.ico"
+done

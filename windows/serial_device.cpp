@@ -1,0 +1,161 @@
+// Opens, configures and writes the COM port. Every setup call is checked: a device that opens but
+// will not take a line configuration is not a serial port we can use.
+#include "windows/serial_device.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace tavilo {
+namespace {
+
+BYTE parityCode(Parity parity) {
+  switch (parity) {
+    case Parity::even: return EVENPARITY;
+    case Parity::odd: return ODDPARITY;
+    case Parity::mark: return MARKPARITY;
+    case Parity::space: return SPACEPARITY;
+    case Parity::none: break;
+  }
+  return NOPARITY;
+}
+
+BYTE stopBitsCode(StopBits stopBits) {
+  switch (stopBits) {
+    case StopBits::oneAndHalf: return ONE5STOPBITS;
+    case StopBits::two: return TWOSTOPBITS;
+    case StopBits::one: break;
+  }
+  return ONESTOPBIT;
+}
+
+// Write time-outs bound every write: a stalled line (flow control, a vanished adapter) returns an
+// error instead of blocking the window's thread.
+COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
+  COMMTIMEOUTS t{};
+  t.ReadIntervalTimeout = MAXDWORD;  // the program never reads; a read would return at once
+  const WriteTimeLimit limit = writeTimeLimit(baud);
+  t.WriteTotalTimeoutMultiplier = limit.perByteMs;
+  t.WriteTotalTimeoutConstant = limit.marginMs;
+  return t;
+}
+
+}  // namespace
+
+DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines) {
+  DCB dcb = current;
+  dcb.DCBlength = sizeof dcb;
+  dcb.BaudRate = s.baud;
+  dcb.ByteSize = s.dataBits;
+  dcb.Parity = parityCode(s.parity);
+  dcb.StopBits = stopBitsCode(s.stopBits);
+  dcb.fBinary = TRUE;
+  dcb.fParity = s.parity == Parity::none ? FALSE : TRUE;
+  // No handshaking: the radio's CAT line takes the three bytes as they come. DTR and RTS are held low
+  // unless the user raised them: many interfaces key the transmitter on either line.
+  dcb.fOutxCtsFlow = FALSE;
+  dcb.fOutxDsrFlow = FALSE;
+  dcb.fDtrControl = lines.dtr ? DTR_CONTROL_ENABLE : DTR_CONTROL_DISABLE;
+  dcb.fRtsControl = lines.rts ? RTS_CONTROL_ENABLE : RTS_CONTROL_DISABLE;
+  dcb.fDsrSensitivity = FALSE;
+  dcb.fOutX = FALSE;
+  dcb.fInX = FALSE;
+  dcb.fErrorChar = FALSE;
+  dcb.fNull = FALSE;
+  dcb.fAbortOnError = FALSE;
+  return dcb;
+}
+
+bool SerialDeviceWin::supports(const LineSettings& s) const {
+  // What a DCB cannot express: the UART has no 1.5 stop bits beside 6 to 8 data bits, and no
+  // 2 stop bits beside 5.
+  if (s.baud == 0 || s.dataBits < 5 || s.dataBits > 8) return false;
+  if (s.stopBits == StopBits::oneAndHalf && s.dataBits != 5) return false;
+  if (s.stopBits == StopBits::two && s.dataBits == 5) return false;
+  return true;
+}
+
+// The system's own words for an error, without the line ending it comes with.
+std::string systemMessage(DWORD error) {
+  char text[256] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                 sizeof text, nullptr);
+  std::string message(text, n);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
+    message.pop_back();
+  if (message.empty()) message = "error " + std::to_string(error);
+  return message;
+}
+
+bool SerialDeviceWin::fail(OpenFailure::Cause cause, std::string detail) {
+  failure_.cause = cause;
+  failure_.detail = std::move(detail);
+  (void)close();
+  return false;
+}
+
+bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
+  (void)close();
+  failure_ = {};
+  using Cause = OpenFailure::Cause;
+  if (port < 1) return fail(Cause::missing);
+  if (!supports(settings)) return fail(Cause::settingsRefused);
+  // The \\.\ prefix reaches COM10 and above too, which the plain name does not.
+  char name[16];
+  std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(port));
+  handle_ = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle_ == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return fail(Cause::missing);
+    // A COM port is never shared: refused access is another program holding it.
+    if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_BUSY)
+      return fail(Cause::inUse);
+    return fail(Cause::other, systemMessage(error));
+  }
+  lines_ = lines;
+  // First of all, before the line is set up: a driver may raise a line on open, and an interface that
+  // keys on it would be transmitting. A device without modem lines refuses; the DCB below decides.
+  if (!lines.dtr) EscapeCommFunction(handle_, CLRDTR);
+  if (!lines.rts) EscapeCommFunction(handle_, CLRRTS);
+  DCB current{};
+  current.DCBlength = sizeof current;
+  if (!GetCommState(handle_, &current)) return fail(Cause::other, "it is not a serial port");
+  DCB dcb = lineControlBlock(current, settings, lines_);
+  if (!SetCommState(handle_, &dcb)) return fail(Cause::settingsRefused);
+  COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
+  if (!SetCommTimeouts(handle_, &timeouts)) return fail(Cause::other, systemMessage(GetLastError()));
+  return true;
+}
+
+bool SerialDeviceWin::close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return true;
+  // Writes are synchronous and nothing is purged: closing takes back nothing that was written.
+  CloseHandle(handle_);
+  handle_ = INVALID_HANDLE_VALUE;
+  return true;
+}
+
+bool SerialDeviceWin::configure(const LineSettings& s) {
+  DCB current{};
+  current.DCBlength = sizeof current;
+  if (!GetCommState(handle_, &current)) return false;
+  DCB dcb = lineControlBlock(current, s, lines_);
+  return SetCommState(handle_, &dcb) != 0;
+}
+
+bool SerialDeviceWin::reconfigure(const LineSettings& settings) {
+  if (handle_ == INVALID_HANDLE_VALUE || !supports(settings)) return false;
+  COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
+  return configure(settings) && SetCommTimeouts(handle_, &timeouts);
+}
+
+std::size_t SerialDeviceWin::write(std::string_view bytes) {
+  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  // A write that runs into its time-out reports how much went out. Nothing is purged: what went out
+  // stays in order, and the core closes a command that was cut before it sends the next one.
+  DWORD written = 0;
+  (void)WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  return std::min<std::size_t>(written, bytes.size());
+}
+
+}  // namespace tavilo
