@@ -6,6 +6,7 @@
 
 #include "ptt/host_message.h"
 #include "ptt/lamp.h"
+#include "ptt/radio_commands.h"
 
 namespace tavilo {
 namespace {
@@ -109,6 +110,8 @@ void Form::setEnabled(ControlId id, bool enabled) {
 void Form::setLamp(Colour colour) {
   if (lamp_ == colour) return;
   lamp_ = colour;
+  // A keyed radio is released by its receive command, should the program die before it can send it.
+  emergencyRelease_.set(colour == kLampRed ? kReceiveCommand : std::string_view());
   window_.setLampColour(colour);
 }
 

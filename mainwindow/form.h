@@ -15,6 +15,7 @@
 #include "mainwindow/window_events.h"
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
+#include "serial/emergency_release.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "settings/stand_in.h"
@@ -61,6 +62,8 @@ class Form final : public WindowEvents {
   const ControlState& control(ControlId id) const { return controls_[index(id)]; }
   Colour lampColour() const { return lamp_; }
   std::uint32_t msgId() const { return msgId_; }
+  // What a last-resort handler writes to the open line to release the radio (see EmergencyRelease).
+  const EmergencyRelease& emergencyRelease() const { return emergencyRelease_; }
   Twips frameWidth() const { return frameWidth_; }
 
  private:
@@ -131,6 +134,7 @@ class Form final : public WindowEvents {
   bool startMinimized_ = false;  // until the front end has shown the window
   bool fieldLeftPending_ = false;
   StandIn standIn_;
+  EmergencyRelease emergencyRelease_;
 };
 
 }  // namespace tavilo

@@ -105,6 +105,18 @@ TEST_F(PttTest, TheCommandIsOnTheLineBeforeTheLampChanges) {
   EXPECT_EQ(writtenWhenTheLampChanged, (std::vector<std::string>{"TX;", "TX;RX;"}));
 }
 
+TEST_F(PttTest, WhileTheLampIsRedALastResortHandlerWouldSendReceive) {
+  EXPECT_EQ(form.emergencyRelease().bytes(), "") << "at start";
+  host(0, 1);
+  EXPECT_EQ(form.emergencyRelease().bytes(), "RX;") << "keyed by the host";
+  host(0, 0);
+  EXPECT_EQ(form.emergencyRelease().bytes(), "") << "released";
+  form.lampClicked();
+  EXPECT_EQ(form.emergencyRelease().bytes(), "RX;") << "keyed by a click";
+  form.closing();
+  EXPECT_EQ(form.emergencyRelease().bytes(), "") << "released at the end";
+}
+
 TEST_F(PttTest, ClosingWhileTransmittingReleasesTheTransmitterOnce) {
   host(0, 1);
   form.closing();
