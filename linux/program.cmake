@@ -44,9 +44,13 @@ add_executable(tavilo-ptt-send tools/send_x11.cpp)
 target_link_libraries(tavilo-ptt-send PRIVATE tavilo_host_link_x11)
 tavilo_tool(tavilo-ptt-send)
 
-# A radio on a pseudo-terminal, for trying the program without hardware.
+# A radio on a pseudo-terminal, for trying the program without hardware: its answers and options apart
+# from main(), for the in-process tests.
+add_library(tavilo_radio_sim STATIC tools/kenwood_radio.cpp tools/radio_sim_options.cpp)
+target_include_directories(tavilo_radio_sim PUBLIC ${PROJECT_SOURCE_DIR})
+tavilo_warnings(tavilo_radio_sim)
 add_executable(tavilo-radio-sim tools/radio_sim.cpp)
-target_link_libraries(tavilo-radio-sim PRIVATE tavilo_pty_pair)
+target_link_libraries(tavilo-radio-sim PRIVATE tavilo_pty_pair tavilo_radio_sim)
 tavilo_tool(tavilo-radio-sim)
 
 include(GNUInstallDirs)

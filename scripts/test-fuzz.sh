@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the line-settings parser, the stored-value conversions and the settings file reader, each for FUZZ_SECONDS (default 60),
-# starting from the committed seed corpus. A crash, sanitizer report or failed invariant fails the run.
+# Fuzzes the line-settings parser, the stored-value conversions, the settings file reader and the reader
+# of the radio's answers, each for FUZZ_SECONDS (default 60), starting from the committed seed corpus.
+# A crash, sanitizer report or failed invariant fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" core fuzz
@@ -10,7 +11,7 @@ cmake --build --preset fuzz -j "$(nproc)"
 seconds=${FUZZ_SECONDS:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in line_settings stored_values ini_text; do
+for target in line_settings stored_values ini_text radio_answers; do
   mkdir -p "$work/$target"
   echo "fuzzing $target for ${seconds}s"
   # New inputs go to a scratch folder; the committed corpus is only read.

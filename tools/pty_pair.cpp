@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace tavilo::tools {
 
@@ -27,6 +28,21 @@ PtyPair::PtyPair() {
   cfmakeraw(&raw);
   tcsetattr(line_, TCSANOW, &raw);
   path_ = name;
+}
+
+std::optional<std::uint32_t> lineSpeed(int fd) {
+  termios t{};
+  if (tcgetattr(fd, &t) != 0) return std::nullopt;
+  static constexpr std::pair<speed_t, std::uint32_t> kSpeeds[] = {
+      {B50, 50},       {B75, 75},       {B110, 110},     {B134, 134},     {B150, 150},       {B200, 200},
+      {B300, 300},     {B600, 600},     {B1200, 1200},   {B1800, 1800},   {B2400, 2400},     {B4800, 4800},
+      {B9600, 9600},   {B19200, 19200}, {B38400, 38400}, {B57600, 57600}, {B115200, 115200}, {B230400, 230400},
+  };
+  const speed_t speed = cfgetospeed(&t);
+  for (const auto& [constant, baud] : kSpeeds) {
+    if (constant == speed) return baud;
+  }
+  return std::nullopt;
 }
 
 PtyPair::~PtyPair() {

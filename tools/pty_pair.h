@@ -1,6 +1,8 @@
 // A raw pseudo-terminal pair, the radio that the tools, the benchmark and the tests put on a program's line.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tavilo::tools {
@@ -31,5 +33,10 @@ class PtyPair {
   int line_ = -1;
   std::string path_;
 };
+
+// The speed a program set on the line, in baud, read from either end: a pseudo-terminal has no wire,
+// but it keeps the termios a program gives it, and its master end reads the line's. None for a speed
+// outside 50 to 230400 or a descriptor that is no terminal.
+std::optional<std::uint32_t> lineSpeed(int fd);
 
 }  // namespace tavilo::tools

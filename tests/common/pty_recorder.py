@@ -1,18 +1,33 @@
 """The radio's end of a pseudo-terminal, read in a thread of its own, for both programs' tests."""
 import errno
 import os
+import re
 import select
+import termios
 import threading
 import time
+
+SPEEDS = {getattr(termios, n): int(n[1:]) for n in dir(termios) if re.fullmatch(r"B\d+", n)}
+
+
+def line_speed(fd):
+    """The speed the program set on the line, in baud, read from either end of the pseudo-terminal."""
+    return SPEEDS.get(termios.tcgetattr(fd)[5])
 
 
 class PtyRecorder:
     """Reads a pseudo-terminal's master end in a thread of its own, so that the line never fills however
     fast the program writes: a full line would make the program's bounded write give up, and that would
-    look like a lost command. Stop it before the master end is closed."""
+    look like a lost command. With `answers` (a KenwoodRadio) it also answers each command as that radio
+    does, on time, and sends its auto-information and noise. Stop it before the master end is closed."""
 
-    def __init__(self, master):
+    def __init__(self, master, answers=None):
         self._master = master
+        self._answers = answers
+        self._due = []  # (time.monotonic(), bytes) of the answers not sent yet, in order
+        now = time.monotonic()
+        self._next_status = now + answers.auto_info if answers and answers.auto_info else None
+        self._next_noise = now + answers.noise if answers and answers.noise else None
         self._got = bytearray()
         self._lock = threading.Lock()
         self._stopping = threading.Event()
@@ -25,7 +40,7 @@ class PtyRecorder:
     def _run(self):
         while not self._stopping.is_set():
             try:
-                ready, _, _ = select.select([self._master], [], [], 0.02)
+                ready, _, _ = select.select([self._master], [], [], self._send_due())
                 chunk = os.read(self._master, 65536) if ready else b""
             except BlockingIOError:
                 continue
@@ -45,6 +60,46 @@ class PtyRecorder:
         while b";" in self._partial:
             command, _, self._partial = self._partial.partition(b";")
             self._arrivals.append((self.last_byte_at, command + b";"))
+            self._answer(command + b";")
+
+    def _speed(self):
+        try:
+            return line_speed(self._master)
+        except (OSError, termios.error):
+            return None
+
+    def _answer(self, command):
+        radio = self._answers
+        if radio is None or not radio.hears_at(self._speed()):
+            return
+        answer = radio.heard(command)
+        if answer and not radio.silent:
+            self._due.append((time.monotonic() + radio.delay, answer))
+
+    def _send(self, data):
+        # A radio's UART does not wait for the computer: what the line cannot take now is lost.
+        try:
+            os.write(self._master, data)
+        except OSError:
+            pass
+
+    def _send_due(self):
+        """Sends the answers, auto-information and noise that are due; how long to wait for the next."""
+        now = time.monotonic()
+        with self._lock:
+            while self._due and self._due[0][0] <= now:
+                self._send(self._due.pop(0)[1])
+            radio = self._answers
+            if self._next_status is not None and now >= self._next_status:
+                if radio.hears_at(self._speed()) and radio.power_on:
+                    self._send(radio.status_line())
+                self._next_status = now + radio.auto_info
+            if self._next_noise is not None and now >= self._next_noise:
+                self._send(radio.random_noise())
+                self._next_noise = now + radio.noise
+            wake = [t for t in (self._due[0][0] if self._due else None, self._next_status, self._next_noise)
+                    if t is not None]
+        return max(0.0, min([0.02] + [t - now for t in wake]))
 
     def stop(self):
         self._stopping.set()

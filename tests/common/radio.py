@@ -2,13 +2,12 @@
 program opens as its serial port (by the path in the Linux port map, or through the link a Wine COM port
 is mapped to)."""
 import os
-import re
 import select
 import termios
 import time
 import tty
 
-from pty_recorder import PtyRecorder, first_difference
+from pty_recorder import PtyRecorder, first_difference, line_speed
 
 
 class Radio:
@@ -25,8 +24,20 @@ class Radio:
         os.fchmod(self.line, 0o666)
         self.path = os.ttyname(self.line)
         os.set_blocking(self.master, False)
+        self._answering = None  # the PtyRecorder that answers, once answer() was called
+
+    def answer(self, kenwood):
+        """From now on the radio answers like `kenwood` (a KenwoodRadio), from a thread of its own that
+        also records what arrives: expect(), drain() and record() read what it recorded."""
+        self._answering = PtyRecorder(self.master, answers=kenwood)
+        return self._answering
+
+    def _stop_answering(self):
+        if self._answering is not None:
+            self._answering.stop()
 
     def close(self):
+        self._stop_answering()
         for fd in (self.master, self.line):
             if fd is not None:
                 try:
@@ -41,12 +52,18 @@ class Radio:
 
     def vanish(self):
         """The device goes away, as a USB adapter pulled out: the program's writes meet EIO."""
+        self._stop_answering()
         os.close(self.master)
         self.master = None
 
     def _read_some(self, wait=0.0):
         if self.master is None:
             return b""
+        if self._answering is not None:
+            deadline = time.monotonic() + wait
+            while not (got := self._answering.take()) and time.monotonic() < deadline:
+                time.sleep(0.002)
+            return got
         try:
             if wait:
                 ready, _, _ = select.select([self.master], [], [], wait)
@@ -89,12 +106,11 @@ class Radio:
     def termios(self):
         """(baud, parity, data bits, two stop bits) as the program set the line."""
         iflag, oflag, cflag, lflag, ispeed, ospeed, cc = termios.tcgetattr(self.line)
-        speeds = {getattr(termios, n): int(n[1:]) for n in dir(termios) if re.fullmatch(r"B\d+", n)}
         parity = "n"
         if cflag & termios.PARENB:
             parity = "o" if cflag & termios.PARODD else "e"
         size = {termios.CS5: 5, termios.CS6: 6, termios.CS7: 7, termios.CS8: 8}[cflag & termios.CSIZE]
-        return speeds.get(ospeed, ospeed), parity, size, bool(cflag & termios.CSTOPB)
+        return line_speed(self.line) or ospeed, parity, size, bool(cflag & termios.CSTOPB)
 
     def flags(self):
         """The line's raw termios flags (iflag, cflag), for handshaking."""
@@ -109,5 +125,6 @@ class Radio:
         termios.tcsetattr(self.line, termios.TCSANOW, attributes)
 
     def record(self):
-        """Starts reading this radio's end in a thread of its own (see PtyRecorder)."""
-        return PtyRecorder(self.master)
+        """Starts reading this radio's end in a thread of its own (see PtyRecorder); a radio that answers
+        records already, and gives that recording."""
+        return self._answering or PtyRecorder(self.master)
