@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
   hook.attach(form);
+  line.onBytesArrived([&form] { form.radioBytesArrived(); });
   const EndOnExit endOnExit(form);
 
   endOnSignals(window, hook, form);

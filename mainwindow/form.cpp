@@ -16,7 +16,7 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 }  // namespace
 
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
-    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen) {
+    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), radioInput_(comport) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
@@ -124,6 +124,11 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
     if (takesFocus(controlLayout(next).kind) && control(next).enabled) return next;
   }
   return std::nullopt;
+}
+
+void Form::radioBytesArrived() {
+  // Nothing is asked of the radio: what it sends (auto-information, noise) is read and dropped.
+  (void)radioInput_.readArrived([](const RadioAnswer&) {});
 }
 
 bool Form::takeStartMinimized() { return std::exchange(startMinimized_, false); }

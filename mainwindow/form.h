@@ -16,6 +16,7 @@
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
 #include "serial/emergency_release.h"
+#include "serial/radio_input.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "settings/stand_in.h"
@@ -53,6 +54,7 @@ class Form final : public WindowEvents {
   void textFocusLost() override;
   void focusChangeComplete() override;
   void menuChosen(MenuItem item) override;
+  void radioBytesArrived() override;
   void timeoutElapsed() override;
   void closing() override;
   bool takeStartMinimized() override;
@@ -135,6 +137,7 @@ class Form final : public WindowEvents {
   bool fieldLeftPending_ = false;
   StandIn standIn_;
   EmergencyRelease emergencyRelease_;
+  RadioInput radioInput_;
 };
 
 }  // namespace tavilo

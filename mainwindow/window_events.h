@@ -35,6 +35,8 @@ class WindowEvents : public MessageReceiver {
 
   // A choice in the window's menu (the time-out, a modem line, About).
   virtual void menuChosen(MenuItem item) = 0;
+  // The radio's bytes have arrived on the serial line: the core reads them now, without waiting.
+  virtual void radioBytesArrived() = 0;
   // The timer started for the transmit time-out ran out.
   virtual void timeoutElapsed() = 0;
   // The program ends: the window closes, the session ends, a signal or the display going away. Only

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,12 @@ class Comport {
   // Why the port is closed when opening it last failed, with the port number it was; empty while
   // the last open succeeded, or before the first.
   virtual std::optional<OpenFailure> openFailure() const = 0;
+  // What the radio sent since the last call, at most into.size() bytes, in order; 0 when nothing came or
+  // the port is closed. Never waits.
+  [[nodiscard]] virtual std::size_t input(std::span<char> into) = 0;
+  // Counts the changes of the line: every open, close and change of settings. What was read before a
+  // change came from another line (another port, another speed): no start of an answer on this one.
+  virtual std::uint32_t lineChanges() const = 0;
   // The settings in force as a settings string ("9600,n,8,1").
   virtual std::string settingsText() const = 0;
 };

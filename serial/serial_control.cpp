@@ -16,6 +16,7 @@ void SerialControl::Command::assign(std::string_view text) {
 
 bool SerialControl::setPortOpen(bool open) {
   if (!open) {
+    if (open_) ++lineChanges_;
     // Bytes dropped at the close may have cut a command anywhere: the radio's parser is in an unknown
     // state, and the next command on this port starts with a ';' to be sure.
     if (!device_.close() && open_) {
@@ -27,6 +28,7 @@ bool SerialControl::setPortOpen(bool open) {
     return true;
   }
   if (open_) return false;
+  ++lineChanges_;
   open_ = device_.open(port_, settings_, lines_);
   openFailure_.reset();
   if (!open_) openFailure_ = device_.lastOpenFailure();
@@ -43,7 +45,10 @@ bool SerialControl::setSettings(std::string_view text) {
   const auto parsed = parseLineSettings(text);
   const auto* settings = std::get_if<LineSettings>(&parsed);
   if (settings == nullptr || !device_.supports(*settings)) return false;
-  if (open_ && !device_.reconfigure(*settings)) return false;
+  if (open_) {
+    if (!device_.reconfigure(*settings)) return false;
+    ++lineChanges_;
+  }
   settings_ = *settings;
   return true;
 }

@@ -36,6 +36,8 @@ class SerialControl final : public Comport {
   std::string_view lastWholeCommand() const override { return lastWhole_.view(); }
   std::optional<OpenFailure> openFailure() const override { return openFailure_; }
   std::string settingsText() const override { return formatLineSettings(settings_); }
+  std::size_t input(std::span<char> into) override { return open_ ? device_.read(into) : 0; }
+  std::uint32_t lineChanges() const override { return lineChanges_; }
 
   const LineSettings& settings() const { return settings_; }
   ModemLines modemLines() const { return lines_; }
@@ -63,6 +65,7 @@ class SerialControl final : public Comport {
   LineSettings settings_;  // 9600,n,8,1
   ModemLines lines_;       // both low
   std::optional<OpenFailure> openFailure_;
+  std::uint32_t lineChanges_ = 0;
   Command lastWhole_;
   // The port whose radio holds a fragment (0: none), the command it came from and how much of it went out.
   std::int16_t fragmentPort_ = 0;

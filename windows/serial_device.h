@@ -23,6 +23,7 @@ class SerialDeviceWin final : public SerialDevice {
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
+  std::size_t read(std::span<char> into) override;
 
  private:
   bool configure(const LineSettings& settings);

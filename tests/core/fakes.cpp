@@ -1,6 +1,8 @@
 // The fakes' behaviour: just enough of a serial line, a store and a window to show what the core did.
 #include "fakes.h"
 
+#include <algorithm>
+
 #include "mainwindow/form.h"
 
 namespace tavilo::test {
@@ -17,6 +19,7 @@ bool FakeDevice::open(std::int16_t port, const LineSettings& settings, ModemLine
     return false;
   }
   isOpen = true;
+  arriving.clear();
   openPort = port;
   lines = modemLines;
   return true;
@@ -50,6 +53,16 @@ std::size_t FakeDevice::write(std::string_view bytes) {
   return bytes.size();
 }
 
+std::size_t FakeDevice::read(std::span<char> into) {
+  if (!isOpen) return 0;
+  ++reads;
+  std::size_t n = std::min(into.size(), arriving.size());
+  if (readAtMost) n = std::min(n, *readAtMost);
+  std::copy_n(arriving.begin(), n, into.begin());
+  arriving.erase(0, n);
+  return n;
+}
+
 std::optional<bool> FaultyComport::portOpen() const {
   if (failPortOpenRead) return std::nullopt;
   return inner_.portOpen();
@@ -70,6 +83,8 @@ bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(t
 std::string_view FaultyComport::lastWholeCommand() const { return inner_.lastWholeCommand(); }
 std::optional<OpenFailure> FaultyComport::openFailure() const { return inner_.openFailure(); }
 std::string FaultyComport::settingsText() const { return inner_.settingsText(); }
+std::size_t FaultyComport::input(std::span<char> into) { return inner_.input(into); }
+std::uint32_t FaultyComport::lineChanges() const { return inner_.lineChanges(); }
 
 std::optional<std::string> FakeStore::read(std::string_view application, std::string_view section,
                                            std::string_view key, std::string_view fallback) {

@@ -33,6 +33,8 @@ class FakeDevice final : public SerialDevice {
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
+  // What `arriving` holds, at most `readAtMost` bytes a read (none: as much as fits).
+  std::size_t read(std::span<char> into) override;
 
   std::set<std::int16_t> existing = {1, 2, 3, 4};
   bool refuseOneAndHalfStopBits = false;
@@ -45,6 +47,10 @@ class FakeDevice final : public SerialDevice {
   OpenFailure failure;        // of the last open; a missing port is Cause::missing
   OpenFailure failureOfMissing{OpenFailure::Cause::missing, "", "", ""};
   std::vector<std::string> log;
+  // What the radio has sent and the program has not read yet; an open discards it, as a real line does.
+  std::string arriving;
+  std::optional<std::size_t> readAtMost;
+  std::size_t reads = 0;
   bool isOpen = false;
   std::int16_t openPort = 0;
 };
@@ -64,6 +70,8 @@ class FaultyComport final : public Comport {
   std::string_view lastWholeCommand() const override;
   std::optional<OpenFailure> openFailure() const override;
   std::string settingsText() const override;
+  std::size_t input(std::span<char> into) override;
+  std::uint32_t lineChanges() const override;
 
   bool failPortOpenRead = false;
   bool failClose = false;

@@ -1,6 +1,10 @@
 // The serial control's properties over a fake line.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <string>
+
 #include "fakes.h"
 
 namespace tavilo::test {
@@ -147,6 +151,42 @@ TEST_F(SerialControlTest, BytesDroppedAtACloseAreTreatedAsAFragment) {
   ASSERT_TRUE(comport.setPortOpen(true));
   EXPECT_TRUE(comport.setOutput("RX;"));
   EXPECT_EQ(device.written, "TX;;RX;");
+}
+
+// What the radio sent is read only while the port is open, and every change of the line is counted,
+// so a reader of the answers knows when what it holds came from another line.
+TEST_F(SerialControlTest, InputComesOnlyFromTheOpenLineAndEveryChangeOfTheLineCounts) {
+  std::array<char, 16> into{};
+  device.arriving = "ID023;";
+  EXPECT_EQ(comport.input(into), 0u) << "closed";
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+    bool counts;
+  } steps[] = {
+      {"an open", [&] { return comport.setPortOpen(true); }, true},
+      {"an open of an open port, which fails", [&] { return !comport.setPortOpen(true); }, false},
+      {"new settings on the open line", [&] { return comport.setSettings("4800,n,8,1"); }, true},
+      {"settings that are refused", [&] { return !comport.setSettings("9600,x,8,1"); }, false},
+      {"a close", [&] { return comport.setPortOpen(false); }, true},
+      {"a close of a closed port", [&] { return comport.setPortOpen(false); }, false},
+      {"new settings while closed", [&] { return comport.setSettings("9600,n,8,1"); }, false},
+      {"an open that fails", [&] {
+         device.existing.erase(1);
+         return !comport.setPortOpen(true);
+       }, true},
+  };
+  for (const auto& step : steps) {
+    const std::uint32_t before = comport.lineChanges();
+    ASSERT_TRUE(step.change()) << step.what;
+    EXPECT_EQ(comport.lineChanges() - before, step.counts ? 1u : 0u) << step.what;
+  }
+  device.existing.insert(1);
+  ASSERT_TRUE(comport.setPortOpen(true));
+  device.arriving = "FV1.04;";
+  ASSERT_EQ(comport.input(into), 7u);
+  EXPECT_EQ(std::string(into.data(), 7), "FV1.04;");
+  EXPECT_EQ(comport.input(into), 0u) << "read once";
 }
 
 }  // namespace
