@@ -22,6 +22,7 @@
 #include "linux/controls.h"
 #include "linux/message_box.h"
 #include "linux/text.h"
+#include "linux/x11.h"
 #include "linux/x11_window.h"
 #include "ptt/lamp.h"
 
