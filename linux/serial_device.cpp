@@ -124,6 +124,7 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
     return fail(Cause::other, line_.errorString().toStdString());
   }
   const int fd = static_cast<int>(line_.handle());
+  descriptor_ = fd;
   // First of all: the kernel raises DTR and RTS when it opens a serial device, and an interface that
   // keys the radio on one of them is transmitting from that moment until they are low again.
   if (!setModemLines(fd, lines)) return fail(Cause::other, std::strerror(errno));
@@ -145,6 +146,8 @@ bool SerialDeviceQt::close() {
       ::tcflush(fd, TCOFLUSH);
       kept = false;
     }
+    // Before the descriptor is closed and its number can be given to another file.
+    descriptor_ = -1;
     line_.close();
   }
   line_.clearError();

@@ -3,6 +3,7 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <atomic>
 
 #include "serial/serial_device.h"
 
@@ -20,6 +21,11 @@ class SerialDeviceQt final : public SerialDevice {
   // COM<port>: the settings file's [Ports] COM<port>=PATH when present, else /dev/ttyS<port-1>.
   static QString devicePath(std::int16_t port);
 
+  // The open line's file descriptor, -1 while closed, for a last-resort handler (a fatal signal) that
+  // writes the release to it itself: read with one atomic load, which is async-signal-safe.
+  const std::atomic<int>& descriptorForRelease() const { return descriptor_; }
+  static_assert(std::atomic<int>::is_always_lock_free);
+
  private:
   bool apply(const LineSettings& settings);
   bool fail(OpenFailure::Cause cause, std::string detail = {}, std::string hint = {});
@@ -27,6 +33,7 @@ class SerialDeviceQt final : public SerialDevice {
   QSerialPort line_;
   LineSettings inForce_;
   OpenFailure failure_;
+  std::atomic<int> descriptor_{-1};
 };
 
 }  // namespace tavilo

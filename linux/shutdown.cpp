@@ -1,10 +1,14 @@
-// The ending signals reach the event loop through a socket pair; the exit hook reaches the core from
-// within exit().
+// The ending signals reach the event loop through a socket pair; a fatal signal's handler writes the
+// release itself; the exit hook reaches the core from within exit().
 #include "linux/shutdown.h"
 
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
+#include <string_view>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,10 +31,52 @@ void onSignal(int) {
 constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,   SIGUSR2, SIGALRM,
                                   SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO, SIGPWR, SIGSTKFLT};
 
-Form* g_running = nullptr;
+constexpr int kFatalSignals[] = {SIGABRT, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// What each fatal signal did before the last resort was installed: the default, or a sanitizer's report.
+struct sigaction g_fatalBefore[std::size(kFatalSignals)];
+const EmergencyRelease* g_release = nullptr;
+const std::atomic<int>* g_releaseLine = nullptr;
+// A stack overflow leaves no stack to run the handler on.
+alignas(16) char g_fatalStack[64 * 1024];
+
+void releaseThenGoOn(int number) {
+  const int savedErrno = errno;
+  const int fd = g_releaseLine->load();
+  if (fd >= 0) {
+    const std::string_view bytes = g_release->bytes();
+    std::size_t done = 0;
+    // The line is non-blocking: a stalled one gives up at once rather than hold up the crash.
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        break;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (kFatalSignals[i] == number) sigaction(number, &g_fatalBefore[i], nullptr);
+  }
+  // Blocked while this handler runs: the signal comes again as it returns, to what it did before.
+  ::raise(number);
+  errno = savedErrno;
+}
+
+struct Running {
+  Form* form = nullptr;
+  WindowQt* window = nullptr;
+  SerialDevice* line = nullptr;
+};
+Running g_running;
 
 void announceEnd() {
-  if (g_running != nullptr) g_running->closing();
+  if (g_running.form == nullptr) return;
+  g_running.window->leaveDisplay();
+  g_running.form->closing();
+  (void)g_running.line->close();
 }
 
 }  // namespace
@@ -63,11 +109,25 @@ void endOnSignals(QWidget& window, const Form& form, std::function<void()> end) 
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-EndOnExit::EndOnExit(Form& form) {
-  g_running = &form;
+void releaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<int>& line) {
+  g_release = &release;
+  g_releaseLine = &line;
+  stack_t stack{};
+  stack.ss_sp = g_fatalStack;
+  stack.ss_size = sizeof g_fatalStack;
+  (void)sigaltstack(&stack, nullptr);
+  struct sigaction action {};
+  action.sa_handler = releaseThenGoOn;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_ONSTACK;
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &g_fatalBefore[i]);
+}
+
+EndOnExit::EndOnExit(Form& form, WindowQt& window, SerialDevice& line) {
+  g_running = {&form, &window, &line};
   std::atexit(announceEnd);
 }
 
-EndOnExit::~EndOnExit() { g_running = nullptr; }
+EndOnExit::~EndOnExit() { g_running = {}; }
 
 }  // namespace tavilo
