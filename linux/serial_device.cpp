@@ -71,15 +71,19 @@ bool waitForQueueToLeave(int fd, std::uint32_t baud) {
 
 }  // namespace
 
-QString SerialDeviceQt::devicePath(std::int16_t port) {
+SerialDeviceQt::PortDevice SerialDeviceQt::portDevice(std::int16_t port) {
   const std::string name = "COM" + std::to_string(port);
-  const ConfigFile file = loadConfigFile(configFilePath(kApplication));
+  const QString path = configFilePath(kApplication);
+  const ConfigFile file = loadConfigFile(path);
+  if (file.state == ConfigFile::State::unusable) {
+    return {{}, "the settings file " + path.toStdString() + " could not be read, so the port map is unknown"};
+  }
   if (file.state == ConfigFile::State::parsed) {
     const QString mapped = QString::fromStdString(file.text->value("Ports", name).value_or("")).trimmed();
-    if (!mapped.isEmpty()) return mapped;
+    if (!mapped.isEmpty()) return {mapped, {}};
   }
   if (port < 1) return {};
-  return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+  return {QStringLiteral("/dev/ttyS%1").arg(port - 1), {}};
 }
 
 bool SerialDeviceQt::fail(OpenFailure::Cause cause, std::string detail, std::string hint) {
@@ -92,10 +96,12 @@ bool SerialDeviceQt::fail(OpenFailure::Cause cause, std::string detail, std::str
 
 bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
   (void)close();
-  const QString path = devicePath(port);
+  const PortDevice device = portDevice(port);
+  const QString& path = device.path;
   failure_ = {};
   failure_.device = path.toStdString();
   using Cause = OpenFailure::Cause;
+  if (!device.unknownBecause.empty()) return fail(Cause::other, device.unknownBecause);
   if (path.isEmpty()) return fail(Cause::missing);
   if (!supports(settings)) return fail(Cause::settingsRefused);
   // Asked before the open, which reports a device it may not use and one another program holds alike.

@@ -90,14 +90,18 @@ class SettingsFileInItsPlace(BehaviourTest):
                 self.put(kind)
                 before = self.snapshot()
                 started = time.monotonic()
-                # As another user, so the default port (/dev/ttyS0, the port map being unreadable too)
-                # cannot be opened on this machine.
+                # As another user, so that no device this machine has (/dev/ttyS0) could be opened even by a
+                # program that guessed one.
                 program = self.driver.launch_as_another_user(shown=False)
-                # Every value reads as its default: COM1, the default device, which does not open.
+                # Every value reads as its default: COM1, whose device the unreadable port map does not
+                # tell, so nothing is opened.
                 program.dismiss(program.wait_box("Com port error"))
                 program.wait_shown()
                 self.assertLess(time.monotonic() - started, STARTS_WITHIN, "the window must come promptly")
+                self.assertIn(f"tavilo-ptt: COM1 could not be opened: the settings file {self.store.path} could "
+                              "not be read, so the port map is unknown", program.output())
                 program.send(0, 1)
+                self.assertRadioSilent()
                 self.expand(program)
                 program.click(CHECK2)  # "Top": its save fails
                 self.assertOnTop(program)
