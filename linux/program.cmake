@@ -15,6 +15,7 @@ add_library(tavilo_qt STATIC
   linux/x11.cpp
   linux/x11_window.cpp
   linux/message_hook.cpp
+  linux/permission_hint.cpp
   linux/serial_device.cpp
   linux/config_file.cpp
   linux/settings_store.cpp

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <grp.h>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
@@ -16,6 +15,7 @@
 #include <unistd.h>
 
 #include "linux/config_file.h"
+#include "linux/permission_hint.h"
 #include "settings/keys.h"
 
 namespace tavilo {
@@ -112,13 +112,7 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
     return fail(Cause::other, std::strerror(errno));
   }
   if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-    const group* owners = ::getgrgid(st.st_gid);
-    std::string hint;
-    if (owners != nullptr) {
-      const std::string name = owners->gr_name;
-      hint = "Join the " + name + " group (sudo adduser $USER " + name + "), then log in again";
-    }
-    return fail(Cause::noPermission, {}, hint);
+    return fail(Cause::noPermission, {}, permissionHint(deviceAccess(st)));
   }
   line_.setPortName(path);
   if (!line_.open(QIODevice::WriteOnly)) {
