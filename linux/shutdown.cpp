@@ -120,7 +120,12 @@ void releaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<in
   action.sa_handler = releaseThenGoOn;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_ONSTACK;
-  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) sigaction(kFatalSignals[i], &action, &g_fatalBefore[i]);
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    // One the program was started with ignored stays ignored: it ends nothing, so nothing is released.
+    if (sigaction(kFatalSignals[i], nullptr, &g_fatalBefore[i]) != 0 || g_fatalBefore[i].sa_handler == SIG_IGN)
+      continue;
+    sigaction(kFatalSignals[i], &action, nullptr);
+  }
 }
 
 EndOnExit::EndOnExit(Form& form, WindowQt& window, SerialDevice& line) {
