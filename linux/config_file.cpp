@@ -7,6 +7,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -72,24 +73,43 @@ ConfigFile loadConfigFile(const QString& path) {
   return {ConfigFile::State::parsed, std::move(text)};
 }
 
-bool saveConfigFile(const QString& path, const IniText& text) {
+std::optional<std::string> saveConfigFile(const QString& path, const IniText& text) {
+  const std::string& bytes = text.text();
+  if (bytes.size() > kLargestSettingsFile) {
+    return path.toStdString() + " would grow to " + std::to_string(bytes.size()) +
+           " bytes, above the 1 MiB a settings file is read at";
+  }
   const QFileInfo info(path);
   QString target = path;
   if (info.isSymLink()) {
     // The file the link points at is replaced, not the link; a dangling link is not guessed at.
     target = info.canonicalFilePath();
-    if (target.isEmpty()) return false;
+    if (target.isEmpty()) return path.toStdString() + " is a symbolic link to nothing";
   }
-  if (!QDir().mkpath(QFileInfo(target).absolutePath())) return false;
+  const QString folder = QFileInfo(target).absolutePath();
+  if (!QDir().mkpath(folder)) return "the folder " + folder.toStdString() + " could not be made";
+  const auto failed = [&](const QString& why) {
+    return target.toStdString() + " could not be written: " + why.toStdString();
+  };
+  // Unbuffered, so that every write reaches the kernel here and a refused one fails here: QSaveFile
+  // would otherwise flush its buffer in commit(), not notice a full disk there, and rename the short
+  // file over the old one.
   QSaveFile out(target);
   // An existing file that is not writable stays as it is (QSaveFile refuses it).
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  const std::string& bytes = text.text();
+  if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return failed(out.errorString());
   if (out.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) {
+    const QString why = out.errorString();
     out.cancelWriting();
-    return false;
+    return failed(why);
   }
-  return out.commit();
+  // A file system that allocates late reports a full disk only here; commit() would not look.
+  if (::fsync(static_cast<int>(out.handle())) != 0 && errno != EINVAL && errno != EROFS) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    out.cancelWriting();
+    return failed(why);
+  }
+  if (!out.commit()) return failed(out.errorString());
+  return std::nullopt;
 }
 
 }  // namespace tavilo

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "settings/ini_text.h"
@@ -28,7 +29,10 @@ struct ConfigFile {
 
 // Never blocks: a FIFO or a device in the file's place is refused before it is opened.
 ConfigFile loadConfigFile(const QString& path);
-// Replaces the file, or the file a symlink points at, with the text. False when it cannot be written.
-bool saveConfigFile(const QString& path, const IniText& text);
+// Replaces the file, or the file a symlink points at, with the text once every byte of it is on the
+// disk: a full disk or a failed write leaves the old file exactly as it was, and so does a text longer
+// than kLargestSettingsFile, which would not be read again. Nothing when saved; otherwise why not, in
+// words for the user.
+[[nodiscard]] std::optional<std::string> saveConfigFile(const QString& path, const IniText& text);
 
 }  // namespace tavilo

@@ -7,12 +7,15 @@ endif()
 
 # The front end, apart from main(), so that the in-process tests can build the window around the core.
 add_library(tavilo_qt STATIC
+  linux/client_messages.cpp
   linux/close_request.cpp
   linux/controls.cpp
   linux/message_box.cpp
   linux/window.cpp
+  linux/x11.cpp
   linux/x11_window.cpp
   linux/message_hook.cpp
+  linux/permission_hint.cpp
   linux/serial_device.cpp
   linux/config_file.cpp
   linux/settings_store.cpp
@@ -21,7 +24,7 @@ target_link_libraries(tavilo_qt PUBLIC tavilo_core Qt6::Widgets Qt6::SerialPort 
 set_target_properties(tavilo_qt PROPERTIES AUTOMOC ON)
 tavilo_warnings(tavilo_qt)
 
-add_executable(tavilo-ptt linux/main.cpp)
+add_executable(tavilo-ptt linux/main.cpp linux/shutdown.cpp)
 qt_add_resources(tavilo-ptt icons PREFIX /icons BASE resources/icons FILES
   resources/icons/tavilo-ptt-16.png resources/icons/tavilo-ptt-32.png resources/icons/tavilo-ptt-48.png
   resources/icons/tavilo-ptt-transmit-16.png resources/icons/tavilo-ptt-transmit-32.png

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <grp.h>
 #include <poll.h>
 #include <string>
 #include <sys/file.h>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "linux/config_file.h"
+#include "linux/permission_hint.h"
 #include "settings/keys.h"
 
 namespace tavilo {
@@ -87,21 +87,27 @@ SerialDeviceQt::SerialDeviceQt() {
     QMetaObject::invokeMethod(
         &line_,
         [this, opened] {
-          if (opened == opens_ && line_.isOpen()) line_.close();
+          if (opened != opens_ || !line_.isOpen()) return;
+          descriptor_ = -1;
+          line_.close();
         },
         Qt::QueuedConnection);
   });
 }
 
-QString SerialDeviceQt::devicePath(std::int16_t port) {
+SerialDeviceQt::PortDevice SerialDeviceQt::portDevice(std::int16_t port) {
   const std::string name = "COM" + std::to_string(port);
-  const ConfigFile file = loadConfigFile(configFilePath(kApplication));
+  const QString path = configFilePath(kApplication);
+  const ConfigFile file = loadConfigFile(path);
+  if (file.state == ConfigFile::State::unusable) {
+    return {{}, "the settings file " + path.toStdString() + " could not be read, so the port map is unknown"};
+  }
   if (file.state == ConfigFile::State::parsed) {
     const QString mapped = QString::fromStdString(file.text->value("Ports", name).value_or("")).trimmed();
-    if (!mapped.isEmpty()) return mapped;
+    if (!mapped.isEmpty()) return {mapped, {}};
   }
   if (port < 1) return {};
-  return QStringLiteral("/dev/ttyS%1").arg(port - 1);
+  return {QStringLiteral("/dev/ttyS%1").arg(port - 1), {}};
 }
 
 bool SerialDeviceQt::fail(OpenFailure::Cause cause, std::string detail, std::string hint) {
@@ -114,10 +120,12 @@ bool SerialDeviceQt::fail(OpenFailure::Cause cause, std::string detail, std::str
 
 bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, ModemLines lines) {
   (void)close();
-  const QString path = devicePath(port);
+  const PortDevice device = portDevice(port);
+  const QString& path = device.path;
   failure_ = {};
   failure_.device = path.toStdString();
   using Cause = OpenFailure::Cause;
+  if (!device.unknownBecause.empty()) return fail(Cause::other, device.unknownBecause);
   if (path.isEmpty()) return fail(Cause::missing);
   if (!supports(settings)) return fail(Cause::settingsRefused);
   // Asked before the open, which reports a device it may not use and one another program holds alike.
@@ -128,13 +136,7 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
     return fail(Cause::other, std::strerror(errno));
   }
   if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
-    const group* owners = ::getgrgid(st.st_gid);
-    std::string hint;
-    if (owners != nullptr) {
-      const std::string name = owners->gr_name;
-      hint = "Join the " + name + " group (sudo adduser $USER " + name + "), then log in again";
-    }
-    return fail(Cause::noPermission, {}, hint);
+    return fail(Cause::noPermission, {}, permissionHint(deviceAccess(st)));
   }
   ++opens_;
   line_.setPortName(path);
@@ -148,6 +150,7 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
     return fail(Cause::other, line_.errorString().toStdString());
   }
   const int fd = static_cast<int>(line_.handle());
+  descriptor_ = fd;
   // First of all: the kernel raises DTR and RTS when it opens a serial device, and an interface that
   // keys the radio on one of them is transmitting from that moment until they are low again.
   if (!setModemLines(fd, lines)) return fail(Cause::other, std::strerror(errno));
@@ -172,6 +175,8 @@ bool SerialDeviceQt::close() {
       ::tcflush(fd, TCOFLUSH);
       kept = false;
     }
+    // Before the descriptor is closed and its number can be given to another file.
+    descriptor_ = -1;
     line_.close();
   }
   line_.clearError();

@@ -3,7 +3,9 @@
 
 #include <QSerialPort>
 #include <QString>
+#include <atomic>
 #include <functional>
+#include <string>
 
 #include "serial/serial_device.h"
 
@@ -24,8 +26,20 @@ class SerialDeviceQt final : public SerialDevice {
   // read() then gives them.
   void onBytesArrived(std::function<void()> arrived);
 
-  // COM<port>: the settings file's [Ports] COM<port>=PATH when present, else /dev/ttyS<port-1>.
-  static QString devicePath(std::int16_t port);
+  // Where COM<port> leads: the settings file's [Ports] COM<port>=PATH when present, else (also without a
+  // settings file) /dev/ttyS<port-1>. Nowhere when the settings file exists but cannot be read: its port
+  // map is unknown then, and a default device could be another one than the user chose.
+  struct PortDevice {
+    QString path;                // empty: nowhere
+    std::string unknownBecause;  // when the port map is unknown, why
+  };
+  static PortDevice portDevice(std::int16_t port);
+  static QString devicePath(std::int16_t port) { return portDevice(port).path; }
+
+  // The open line's file descriptor, -1 while closed, for a last-resort handler (a fatal signal) that
+  // writes the release to it itself: read with one atomic load, which is async-signal-safe.
+  const std::atomic<int>& descriptorForRelease() const { return descriptor_; }
+  static_assert(std::atomic<int>::is_always_lock_free);
 
  private:
   bool apply(const LineSettings& settings);
@@ -35,6 +49,7 @@ class SerialDeviceQt final : public SerialDevice {
   std::uint64_t opens_ = 0;  // which open a late notification of a device gone belongs to
   LineSettings inForce_;
   OpenFailure failure_;
+  std::atomic<int> descriptor_{-1};
 };
 
 }  // namespace tavilo

@@ -2,6 +2,8 @@
 // parsed is a failed read and a failed save, and is never written over.
 #include "linux/settings_store.h"
 
+#include <utility>
+
 #include "linux/config_file.h"
 
 namespace tavilo {
@@ -17,9 +19,17 @@ bool SettingsStoreQt::save(std::string_view application, std::string_view sectio
                            std::string_view value) {
   const QString path = configFilePath(application);
   ConfigFile file = loadConfigFile(path);
-  if (file.state == ConfigFile::State::unusable) return false;
+  if (file.state == ConfigFile::State::unusable) {
+    whyNotSaved_ = "the settings file " + path.toStdString() + " could not be read, so it is not written over";
+    return false;
+  }
   file.text->set(section, key, value);
-  return saveConfigFile(path, *file.text);
+  if (auto why = saveConfigFile(path, *file.text)) {
+    whyNotSaved_ = std::move(*why);
+    return false;
+  }
+  whyNotSaved_.clear();
+  return true;
 }
 
 }  // namespace tavilo

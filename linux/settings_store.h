@@ -11,6 +11,10 @@ class SettingsStoreQt final : public SettingsStore {
                                   std::string_view fallback) override;
   bool save(std::string_view application, std::string_view section, std::string_view key,
             std::string_view value) override;
+  std::string whyNotSaved() const override { return whyNotSaved_; }
+
+ private:
+  std::string whyNotSaved_;
 };
 
 }  // namespace tavilo

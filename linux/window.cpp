@@ -22,6 +22,7 @@
 #include "linux/controls.h"
 #include "linux/message_box.h"
 #include "linux/text.h"
+#include "linux/x11.h"
 #include "linux/x11_window.h"
 #include "ptt/lamp.h"
 
@@ -205,6 +206,7 @@ int WindowQt::pixels(Twips twips) const { return pixelsFromTwips(twips, logicalD
 Twips WindowQt::twips(int pixels) const { return twipsFromPixels(pixels, logicalDpiX()); }
 
 void WindowQt::setText(ControlId id, std::string_view text) {
+  if (displayGone_) return;
   if (id == ControlId::Command1) {
     command1_->setText(qs(text));
   } else if (id == ControlId::Text1) {
@@ -214,22 +216,26 @@ void WindowQt::setText(ControlId id, std::string_view text) {
 }
 
 void WindowQt::setEnabled(ControlId id, bool enabled) {
+  if (displayGone_) return;
   // Qt hands the focus of a control it disables on to the next one, which may be Text1's focus loss.
   control(id)->setEnabled(enabled);
 }
 
 void WindowQt::setCheckValue(ControlId id, std::int16_t value) {
+  if (displayGone_) return;
   if (id == ControlId::Check1) check1_->setValue(value);
   if (id == ControlId::Check2) check2_->setValue(value);
 }
 
 void WindowQt::setListIndex(ControlId id, int index) {
+  if (displayGone_) return;
   if (id != ControlId::Combo1) return;
   const QSignalBlocker quiet(combo1_);
   combo1_->setCurrentIndex(index);
 }
 
 void WindowQt::setLampColour(Colour colour) {
+  if (displayGone_) return;
   shape1_->setColour(colour);
   // The icon is a property of some 14 KB on X11, far dearer than the lamp, and the host's next request
   // waits meanwhile: it follows the lamp at most every 50 ms, with the colour the lamp has by then.
@@ -247,6 +253,7 @@ void WindowQt::setLampColour(Colour colour) {
 }
 
 void WindowQt::setControlBox(ControlId id, const Box& box) {
+  if (displayGone_) return;
   QWidget* w = control(id);
   w->move(pixels(box.left), pixels(box.top));
   if (controlLayout(id).kind == ControlKind::label) {
@@ -257,6 +264,7 @@ void WindowQt::setControlBox(ControlId id, const Box& box) {
 }
 
 void WindowQt::setToolTip(ControlId id, std::string_view text) {
+  if (displayGone_) return;
   control(id)->setToolTip(qs(text));
 }
 
@@ -279,13 +287,18 @@ int WindowQt::frameWidthPixels() const {
 }
 
 std::optional<Twips> WindowQt::outerWidth() const {
+  if (displayGone_) return std::nullopt;
   // width() is the client area of the normal state, whether the window is shown, minimized or not yet mapped.
   return twips(width() + frameWidthPixels());
 }
 
-std::optional<Twips> WindowQt::clientWidth() const { return twips(width()); }
+std::optional<Twips> WindowQt::clientWidth() const {
+  if (displayGone_) return std::nullopt;
+  return twips(width());
+}
 
 bool WindowQt::setOuterWidth(Twips width) {
+  if (displayGone_) return false;
   const int client = pixels(width) - frameWidthPixels();
   if (client <= 0) return false;
   setFixedWidth(client);
@@ -302,9 +315,15 @@ void WindowQt::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
-bool WindowQt::setTopmost(bool topmost) { return setAbove(*this, topmost); }
+bool WindowQt::setTopmost(bool topmost) {
+  if (displayGone_) return false;
+  return setAbove(*this, topmost);
+}
 
-void WindowQt::messageBox(std::string_view text) { showMessageBox(*this, text); }
+void WindowQt::messageBox(std::string_view text) {
+  if (displayGone_) return;
+  showMessageBox(*this, text);
+}
 
 void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_cast<std::size_t>(item)] = checked; }
 
@@ -331,12 +350,16 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void WindowQt::startTimeout(std::chrono::milliseconds delay) {
+  if (displayGone_) return;
   static const std::chrono::milliseconds minute = minuteLength();
   const auto scaled = delay * minute.count() / std::chrono::milliseconds(std::chrono::minutes(1)).count();
   timeout_->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(scaled.count(), 1)));
 }
 
-void WindowQt::cancelTimeout() { timeout_->stop(); }
+void WindowQt::cancelTimeout() {
+  if (displayGone_) return;
+  timeout_->stop();
+}
 
 std::string WindowQt::timeOfDay() const { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); }
 

@@ -45,6 +45,10 @@ class WindowQt final : public QWidget, public Window {
   void reportProblem(std::string_view line) override;
   void setVisible(bool visible) override;
 
+  // The X display went away: from now on the core's requests draw nothing and ask the window system
+  // nothing (Qt would use the broken connection), so that the end can still release the radio.
+  void leaveDisplay() { displayGone_ = true; }
+
   QWidget* control(ControlId id) const { return widgets_[static_cast<std::size_t>(id)]; }
   // Twips to this screen's pixels and back, with its logical DPI.
   int pixels(Twips twips) const;
@@ -63,6 +67,7 @@ class WindowQt final : public QWidget, public Window {
   int frameWidthPixels() const;
 
   WindowEvents* events_ = nullptr;
+  bool displayGone_ = false;
   bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   std::array<bool, kMenuItemCount> menuChecks_{};
   QTimer* timeout_ = nullptr;

@@ -1,14 +1,14 @@
 // The EWMH frame-extents exchange over Qt's own xcb connection.
 #include "linux/x11_window.h"
 
-#include <QGuiApplication>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 #include <xcb/xcb.h>
+
+#include "linux/x11.h"
 
 namespace tavilo {
 namespace {
@@ -23,17 +23,6 @@ struct FreeDeleter {
 };
 template <class T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* connection() {
-  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  const Reply<xcb_intern_atom_reply_t> r(
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
-  return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
 
 // The 32-bit values of a property, or empty when it is absent.
 std::vector<uint32_t> cardinals(xcb_connection_t* c, xcb_window_t w, xcb_atom_t property, xcb_atom_t type) {
@@ -51,25 +40,20 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t w) {
 
 // A window manager that follows EWMH names a check window on the root and lists what it supports.
 bool managerSupports(xcb_connection_t* c, xcb_window_t root, xcb_atom_t feature) {
-  const auto check = cardinals(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+  const auto check = cardinals(c, root, x11Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
   if (check.empty()) return false;
-  for (uint32_t a : cardinals(c, root, atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM))
+  for (uint32_t a : cardinals(c, root, x11Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM))
     if (a == feature) return true;
   return false;
 }
 
 }  // namespace
 
-uint32_t x11Atom(const char* name) {
-  xcb_connection_t* c = connection();
-  return c != nullptr ? atom(c, name) : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-}
-
 std::optional<FrameExtents> frameExtents(const QWidget& window) {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (c == nullptr) return std::nullopt;
   const auto w = static_cast<xcb_window_t>(window.winId());
-  const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+  const xcb_atom_t extents = x11Atom("_NET_FRAME_EXTENTS");
   const auto read = [&]() -> std::optional<FrameExtents> {
     const auto v = cardinals(c, w, extents, XCB_ATOM_CARDINAL);
     if (v.size() < 4) return std::nullopt;
@@ -79,10 +63,10 @@ std::optional<FrameExtents> frameExtents(const QWidget& window) {
   if (auto known = read()) return known;
 
   const xcb_window_t root = rootOf(c, w);
-  const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+  const xcb_atom_t request = x11Atom("_NET_REQUEST_FRAME_EXTENTS");
   if (root == XCB_WINDOW_NONE) return std::nullopt;
   // Without a window manager nobody draws a frame.
-  if (cardinals(c, root, atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty()) return FrameExtents{};
+  if (cardinals(c, root, x11Atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty()) return FrameExtents{};
   if (!managerSupports(c, root, request)) return std::nullopt;
 
   xcb_client_message_event_t ask{};
@@ -103,11 +87,11 @@ std::optional<FrameExtents> frameExtents(const QWidget& window) {
 }
 
 bool setAbove(const QWidget& window, bool above) {
-  xcb_connection_t* c = connection();
+  xcb_connection_t* c = x11Connection();
   if (c == nullptr) return false;
   const auto w = static_cast<xcb_window_t>(window.winId());
-  const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-  const xcb_atom_t aboveAtom = atom(c, "_NET_WM_STATE_ABOVE");
+  const xcb_atom_t state = x11Atom("_NET_WM_STATE");
+  const xcb_atom_t aboveAtom = x11Atom("_NET_WM_STATE_ABOVE");
   if (state == XCB_ATOM_NONE || aboveAtom == XCB_ATOM_NONE) return false;
   xcb_void_cookie_t cookie;
   if (window.isVisible()) {
@@ -133,11 +117,6 @@ bool setAbove(const QWidget& window, bool above) {
   }
   const Reply<xcb_generic_error_t> error(xcb_request_check(c, cookie));
   return !error;
-}
-
-void flushX11() {
-  const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (x11 != nullptr && x11->connection() != nullptr) xcb_flush(x11->connection());
 }
 
 }  // namespace tavilo

@@ -21,17 +21,9 @@ struct FrameExtents {
 // extents (dwm, bspwm, xmonad list EWMH without them) or does not answer in time.
 std::optional<FrameExtents> frameExtents(const QWidget& window);
 
-// The X11 atom of this name on Qt's own connection; 0 (no atom) when there is no X11.
-uint32_t x11Atom(const char* name);
-
 // Adds or removes _NET_WM_STATE_ABOVE: in the property while the window is not mapped (Qt keeps what
 // it finds there when it maps the window), as a request to the window manager once it is. Qt's own
 // WindowStaysOnTopHint would make Qt re-create the X11 window at the next show, under a new id.
 bool setAbove(const QWidget& window, bool above);
-
-// Sends what Qt has queued for the X server now. Qt flushes its connection after it has handled X
-// events, not after a timer: a window property set from a timer (the icon) would wait for the next
-// X event to reach the window manager.
-void flushX11();
 
 }  // namespace tavilo

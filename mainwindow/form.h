@@ -87,7 +87,8 @@ class Form final : public WindowEvents {
   // good: afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
 
-  // Saves a value of the store, except one whose default start-up applies in its place (StandIn).
+  // Saves a value of the store, except one whose default start-up applies in its place (StandIn). A
+  // failed save says why on the lamp's tooltip until a save succeeds.
   bool saveSetting(const SettingKey& key, std::string_view value);
   // Reads a value of the store; empty when it cannot be read, or is longer than any value can be.
   std::optional<std::string> readSetting(const SettingKey& key, std::string_view fallback);
@@ -108,7 +109,7 @@ class Form final : public WindowEvents {
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
-  // command that was not sent, a time-out that sent the radio back to receive).
+  // command that was not sent, a time-out that sent the radio back to receive, a setting not saved).
   void showNotes();
   void restartTimeout();
 
@@ -131,6 +132,7 @@ class Form final : public WindowEvents {
   std::string portNote_;
   std::string unsentNote_;
   std::string timeoutNote_;
+  std::string saveNote_;
   int timeoutMinutes_ = 0;  // 0: off
   bool ended_ = false;
   bool startMinimized_ = false;  // until the front end has shown the window

@@ -81,7 +81,7 @@ void Form::timeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  for (const std::string* note : {&portNote_, &unsentNote_, &timeoutNote_}) {
+  for (const std::string* note : {&portNote_, &unsentNote_, &timeoutNote_, &saveNote_}) {
     if (note->empty()) continue;
     tip += '\n';
     tip += *note;

@@ -2,6 +2,7 @@
 // settings into the controls (each change running its handler), the widths, the lamp's click target.
 // A failed step is skipped and the next one runs; the sequence itself reports nothing.
 #include <string>
+#include <utility>
 
 #include "common/failure_flag.h"
 #include "mainwindow/form.h"
@@ -73,7 +74,20 @@ std::optional<std::string> Form::readSetting(const SettingKey& key, std::string_
 
 bool Form::saveSetting(const SettingKey& key, std::string_view value) {
   if (standIn_.keepsStored(key)) return true;
-  return store_.save(kApplication, key.section, key.key, value);
+  const bool saved = store_.save(kApplication, key.section, key.key, value);
+  // Where the operator looks, and once on the problem line for each new reason; the procedure that
+  // saved goes on as after any failed step.
+  std::string note;
+  if (!saved) {
+    const std::string why = store_.whyNotSaved();
+    note = why.empty() ? std::string("Settings not saved") : "Settings not saved: " + why;
+  }
+  if (note != saveNote_) {
+    saveNote_ = std::move(note);
+    if (!saveNote_.empty()) window_.reportProblem(saveNote_);
+    showNotes();
+  }
+  return saved;
 }
 
 }  // namespace tavilo

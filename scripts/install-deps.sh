@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages a build needs. Usage: install-deps.sh [core] [linux] [linux-test] [windows]
+# Installs the Debian 12 packages a build needs. Usage: install-deps.sh [core] [linux] [linux-test] [windows] [fuzz] [hamlib]
 # Packages already present are skipped, so a second run costs only the dpkg query.
 set -euo pipefail
 
@@ -9,6 +9,8 @@ declare -A groups=(
   [linux-test]="xvfb openbox xdotool x11-utils imagemagick python3 strace"
   [windows]="g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick zip python3"
   [fuzz]="clang libclang-rt-14-dev"
+  # Debian's rigctl and rigctld: the reference client and server of the radio-sharing protocol.
+  [hamlib]="libhamlib-utils"
 )
 
 wanted=()

@@ -20,6 +20,9 @@ class SettingsStore {
   // Creates section and key as needed. False when the store cannot be written.
   [[nodiscard]] virtual bool save(std::string_view application, std::string_view section,
                                   std::string_view key, std::string_view value) = 0;
+  // Why the last save that failed did, in words a user acts on ("... could not be written: No space left
+  // on device"); empty when the store cannot tell.
+  virtual std::string whyNotSaved() const { return {}; }
 };
 
 }  // namespace tavilo

@@ -88,11 +88,13 @@ class FakeStore final : public SettingsStore {
                                   std::string_view fallback) override;
   bool save(std::string_view application, std::string_view section, std::string_view key,
             std::string_view value) override;
+  std::string whyNotSaved() const override { return whyReadOnly; }
 
   // Keyed "Section/Key".
   std::map<std::string, std::string> values;
   std::set<std::string> unreadable;
   bool readOnly = false;
+  std::string whyReadOnly;  // what the store says of a refused save
   std::vector<std::string> saves;  // "Com/Settings=9600,n,8,1", in order
   std::string lastApplication;
 };

@@ -2,10 +2,11 @@
 // device, settings the platform cannot do, and the COM-to-device mapping of the settings file.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <sys/resource.h>
-
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -76,6 +77,41 @@ TEST_F(SerialDeviceQtTest, PortNamesMapThroughThePortsSectionOrToTtyS) {
   EXPECT_EQ(SerialDeviceQt::devicePath(2), "/nonexistent/tty");
   EXPECT_EQ(SerialDeviceQt::devicePath(3), "/dev/ttyS2");
   EXPECT_EQ(SerialDeviceQt::devicePath(4), "/dev/ttyS3");
+}
+
+TEST_F(SerialDeviceQtTest, AnAbsentSettingsFileKeepsTheDefaultDevices) {
+  QFile::remove(test::configPath());
+  EXPECT_EQ(SerialDeviceQt::devicePath(1), "/dev/ttyS0");
+  EXPECT_EQ(SerialDeviceQt::devicePath(4), "/dev/ttyS3");
+}
+
+// A settings file that exists but cannot be used holds a port map nobody can read: a default device
+// could be another one than the user chose. Nothing is opened, and the reason says so.
+TEST_F(SerialDeviceQtTest, AnUnusableSettingsFileLeavesThePortMapUnknownAndOpensNothing) {
+  const QByteArray mapped = "[Ports]\nCOM1=" + QFile::encodeName(radio.path()) + "\n";
+  const std::pair<const char*, std::function<void()>> files[] = {
+      {"a line that does not parse", [&] { test::writeConfigBytes(mapped + "[Com\nComPort=1\n"); }},
+      {"a NUL byte", [&] { test::writeConfigBytes(mapped + QByteArray("[Com]\nComPort=1\0\n", 18)); }},
+      {"a file above the size limit",
+       [&] { test::writeConfigBytes(mapped + QByteArray(int(kLargestSettingsFile), ';') + "\n"); }},
+      {"a directory", [&] {
+         QFile::remove(test::configPath());
+         QDir().mkpath(test::configPath());
+       }},
+  };
+  const std::string reason =
+      "the settings file " + test::configPath().toStdString() + " could not be read, so the port map is unknown";
+  for (const auto& [what, make] : files) {
+    make();
+    // Before any open: a guessed device (/dev/ttyS0) may be a real port of this machine.
+    ASSERT_EQ(SerialDeviceQt::devicePath(1).toStdString(), "") << what;
+    EXPECT_FALSE(device.open(1, settings, ModemLines{})) << what;
+    const OpenFailure failure = device.lastOpenFailure();
+    EXPECT_EQ(failure.cause, OpenFailure::Cause::other) << what;
+    EXPECT_EQ(failure.detail, reason) << what;
+    EXPECT_EQ(failure.device, "") << what;
+    QDir(test::configPath()).removeRecursively();
+  }
 }
 
 TEST_F(SerialDeviceQtTest, MissingDeviceFailsToOpenAndWritesFail) {

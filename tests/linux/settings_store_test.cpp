@@ -125,6 +125,30 @@ TEST_F(SettingsStoreQtTest, FilesThatAreNoSettingsFileFailReadsAndSavesAndStayUn
   }
 }
 
+TEST_F(SettingsStoreQtTest, ASaveThatWouldGrowTheFileAboveWhatIsReadIsRefusedAndTheFileStays) {
+  // A file the program still reads, four bytes short of the limit: a new key would take it over.
+  QByteArray bytes = "[Ports]\nCOM1=/dev/ttyUSB0\n[Com]\nComPort=1\n";
+  bytes += QByteArray(static_cast<qsizetype>(kLargestSettingsFile) - 4 - bytes.size() - 1, ';') + "\n";
+  ASSERT_EQ(static_cast<std::size_t>(bytes.size()), kLargestSettingsFile - 4);
+  test::writeConfigBytes(bytes);
+  EXPECT_FALSE(store.save("VELM", "Win", "Top", "1"));
+  EXPECT_EQ(test::readConfigBytes(), bytes) << "the file as it was, port map and all";
+  EXPECT_NE(store.whyNotSaved().find("above the 1 MiB a settings file is read at"), std::string::npos)
+      << store.whyNotSaved();
+  EXPECT_EQ(store.read("VELM", "Com", "ComPort", "0"), "1");
+  // A change that keeps the size is saved, and then the file is read as before.
+  ASSERT_TRUE(store.save("VELM", "Com", "ComPort", "2"));
+  EXPECT_EQ(store.whyNotSaved(), "");
+  EXPECT_EQ(store.read("VELM", "Com", "ComPort", "0"), "2");
+}
+
+TEST_F(SettingsStoreQtTest, AFileThatCannotBeReadSaysSoWhenASaveIsRefused) {
+  ASSERT_TRUE(QDir().mkpath(test::configPath()));
+  EXPECT_FALSE(store.save("VELM", "Win", "Top", "1"));
+  EXPECT_EQ(store.whyNotSaved(),
+            "the settings file " + test::configPath().toStdString() + " could not be read, so it is not written over");
+}
+
 TEST_F(SettingsStoreQtTest, ANestedVariantLineIsTextNotAnythingDecoded) {
   const QByteArray line = "Other=" + QByteArray("@Variant(").repeated(60000);
   test::writeConfigBytes("[Com]\nComPort=3\n" + line + "\n");

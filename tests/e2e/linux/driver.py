@@ -136,11 +136,17 @@ class ConfigStore(interface.Store):
     def __init__(self):
         self.home = tempfile.mkdtemp(prefix="tavilo-e2e-")
         os.chmod(self.home, 0o777)
+        self.config_home = self.home  # the program's $XDG_CONFIG_HOME
         self.path = os.path.join(self.home, "VELM.ini")
         self.ports = {}
         self.values = {}
         self.unprivileged = False  # root reads and writes any file: a refusing store needs another user
         self._modes = None
+
+    def keep_in(self, folder):
+        """The settings file in another folder (a disk of its own, say) from now on; the logs stay in home."""
+        self.config_home = folder
+        self.path = os.path.join(folder, "VELM.ini")
 
     def remove(self):
         self.allow()
@@ -240,7 +246,7 @@ class App(interface.DelegatedInput, interface.Program):
         self.driver = driver
         self.store = store
         self.log = open(os.path.join(store.home, f"program-{time.monotonic_ns()}.log"), "w+")
-        env = dict(os.environ, XDG_CONFIG_HOME=store.home, QT_QPA_PLATFORM="xcb", **(env or {}))
+        env = dict(os.environ, XDG_CONFIG_HOME=store.config_home, QT_QPA_PLATFORM="xcb", **(env or {}))
         env.pop("SESSION_MANAGER", None)
         command = [PROGRAM]
         self._copies = None

@@ -1,18 +1,22 @@
 """The Linux program's own endings and host link: every signal that would end it releases the transmitter
-(also under a backlog of requests and under a message box), SIGPIPE does not end it, the X display going
-away ends it with "RX;", and X11 client messages of another type or format write nothing."""
+(also under a backlog of requests and under a message box), a fatal signal releases it too and still ends
+the program by that signal, SIGPIPE does not end it, the X display going away ends it with "RX;" and the
+port closed, and X11 client messages of another type or format write nothing."""
 import signal
 import time
 
 from behaviour import INVALID_SETTINGS, BehaviourTest
 from host_requests import RX, TX
-from linux.driver import lock_files
+from linux.driver import clear_stale_locks, lock_files
 from linux.x11_tools import PrivateDisplay, RawClientMessages
 from window_layout import GREEN, RED
 
 BACKLOG = 20_000
 ENDING_SIGNALS = (signal.SIGTERM, signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGUSR1, signal.SIGUSR2,
                   signal.SIGALRM, signal.SIGXCPU, signal.SIGRTMIN + 2)
+# Signals whose default is a core dump: a crash, an abort from a watchdog, a kill with one of them.
+FATAL_SIGNALS = (signal.SIGABRT, signal.SIGBUS, signal.SIGSEGV, signal.SIGFPE, signal.SIGILL, signal.SIGTRAP,
+                 signal.SIGSYS)
 
 
 class Endings(BehaviourTest):
@@ -49,6 +53,33 @@ class Endings(BehaviourTest):
         program.signal(signal.SIGTERM)
         self.assertEqual(program.wait_ended(), 0)
         self.assertRadioSilent()
+
+    def test_a_fatal_signal_releases_the_transmitter_and_still_ends_the_program_by_that_signal(self):
+        for number in FATAL_SIGNALS:
+            with self.subTest(signal=number.name):
+                program = self.start()
+                self.transmit(program)
+                program.signal(number)
+                self.assertRadio(RX)
+                self.assertEndedAsTheSignalEnds(program, number)
+                self.finish(program)
+                clear_stale_locks(self.radio)  # the process went without removing its lock file
+
+    def test_a_fatal_signal_to_a_receiving_program_writes_nothing(self):
+        program = self.start()
+        self.assertSendsAndShows(program, 0, 0, RX, GREEN)
+        program.signal(signal.SIGSEGV)
+        self.assertEndedAsTheSignalEnds(program, signal.SIGSEGV)
+        self.assertRadioSilent()
+
+    def assertEndedAsTheSignalEnds(self, program, number):
+        """Ended as the signal would have ended it without the release: by the signal itself (its exit
+        status, and its core dump where one is made), or where a sanitizer reports that signal, by the
+        sanitizer's report."""
+        code = program.wait_ended()
+        if code == 1 and "Sanitizer:DEADLYSIGNAL" in program.output():
+            return
+        self.assertEqual(code, -number, program.output())
 
     def test_a_backlog_of_transmit_requests_then_the_end_leaves_receive_last(self):
         for number in (signal.SIGTERM, signal.SIGHUP):
@@ -96,6 +127,21 @@ class Display(BehaviourTest):
         self.assertRadio(RX)
         program.process.wait(timeout=10)
         self.assertRadioSilent()
+
+    def test_the_end_after_the_display_went_away_touches_no_window_and_closes_the_port(self):
+        for run in range(3):
+            with self.subTest(run=run):
+                display = PrivateDisplay()
+                self.addCleanup(display.close)
+                program = self.start(shown=False)
+                self.assertReached(program.send(0, 1))
+                self.assertRadio(TX)
+                display.close()
+                self.assertRadio(RX)
+                code = program.wait_ended()
+                self.assertGreaterEqual(code, 0, f"the program crashed (signal {-code}):\n{program.output()}")
+                self.assertEqual(lock_files(self.radio), [], "the port is closed, and its lock file gone")
+                self.finish(program)
 
 
 class ClientMessages(BehaviourTest):

@@ -3,6 +3,7 @@ every open before anything is written (the calls the line makes, through strace:
 modem lines), a port that would not open is told on standard error with its cause, and [Ports] entries
 that lead nowhere."""
 import fcntl
+import grp
 import os
 import re
 import select
@@ -120,6 +121,33 @@ class PortMap(BehaviourTest):
                  in program.output())
         program.send(0, 1)
         self.assertRadioSilent()
+
+    def test_permission_denied_names_a_group_only_where_joining_it_gives_access(self):
+        udev = ': a udev rule can change that (GROUP="dialout", MODE="0660"), then join that group'
+        cases = [  # the device's group and mode -> the advice after "permission denied. "
+            ("root", 0o600, "Only root may read and write it (owner root, group root, mode 0600)" + udev),
+            ("root", 0o660, "Only root and the root group may read and write it (owner root, group root, "
+                            "mode 0660)" + udev),
+            ("dialout", 0o640, "Only root may read and write it (owner root, group dialout, mode 0640)" + udev),
+            ("dialout", 0o660, "Join the dialout group (sudo adduser $USER dialout), then log in again"),
+        ]
+        if os.geteuid() != 0:
+            self.skipTest("giving the radio's line to root needs root")
+        path = self.radio.path
+        for group, mode, advice in cases:
+            with self.subTest(group=group, mode=oct(mode)):
+                try:
+                    gid = grp.getgrnam(group).gr_gid
+                except KeyError:
+                    self.skipTest(f"this machine has no {group} group")
+                os.chown(path, 0, gid)
+                os.chmod(path, mode)
+                self.store.map_ports({"COM1": path})
+                program = self.driver.launch_as_another_user(shown=False)  # a user of no group
+                self.dismissBox(program, COM_PORT_ERROR, shown=False)
+                wanted = f"tavilo-ptt: COM1 ({path}) could not be opened: permission denied. {advice}\n"
+                wait_for("the reason on standard error", lambda: wanted in program.output(), timeout=5)
+                self.finish(program)
 
     def test_a_port_path_of_100_kb_is_a_port_that_does_not_open(self):
         program = self.start(ports={"COM1": "/dev/" + "x" * LONG}, shown=False)

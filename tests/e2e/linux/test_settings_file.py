@@ -1,13 +1,17 @@
 """The Linux program's settings file, VELM.ini, when something else is in its place: a file that does not
 parse, bytes that are not text, a file above the size limit, a FIFO, a socket, a directory, a link to an
 endless device. The window comes promptly, nothing crashes, and what the program may not rewrite stays
-exactly as it was when the user changes a setting; a file that parses keeps every line it does not own."""
+exactly as it was when the user changes a setting; a file that parses keeps every line it does not own.
+On a full disk a save that cannot write every byte leaves the file exactly as it was."""
+import errno
 import os
 import socket
 import stat
+import subprocess
+import sys
 import time
 
-from behaviour import BehaviourTest
+from behaviour import COM_PORT_ERROR, BehaviourTest
 from driver import wait_for
 from host_requests import TX
 from window_layout import CHECK2, RED, SHAPE1
@@ -86,14 +90,18 @@ class SettingsFileInItsPlace(BehaviourTest):
                 self.put(kind)
                 before = self.snapshot()
                 started = time.monotonic()
-                # As another user, so the default port (/dev/ttyS0, the port map being unreadable too)
-                # cannot be opened on this machine.
+                # As another user, so that no device this machine has (/dev/ttyS0) could be opened even by a
+                # program that guessed one.
                 program = self.driver.launch_as_another_user(shown=False)
-                # Every value reads as its default: COM1, the default device, which does not open.
+                # Every value reads as its default: COM1, whose device the unreadable port map does not
+                # tell, so nothing is opened.
                 program.dismiss(program.wait_box("Com port error"))
                 program.wait_shown()
                 self.assertLess(time.monotonic() - started, STARTS_WITHIN, "the window must come promptly")
+                self.assertIn(f"tavilo-ptt: COM1 could not be opened: the settings file {self.store.path} could "
+                              "not be read, so the port map is unknown", program.output())
                 program.send(0, 1)
+                self.assertRadioSilent()
                 self.expand(program)
                 program.click(CHECK2)  # "Top": its save fails
                 self.assertOnTop(program)
@@ -141,3 +149,72 @@ class SettingsFileInItsPlace(BehaviourTest):
                 self.assertTrue(program.alive(), program.output())
                 self.finish(program)
         self.clear()
+
+
+class FullDisk(BehaviourTest):
+    def small_disk(self):
+        """A folder on a tmpfs of 64 KiB of this test's own, unmounted after it; the test is skipped, with a
+        word on standard error, where no tmpfs can be mounted."""
+        folder = os.path.join(self.store.home, "small-disk")
+        os.mkdir(folder)
+        reason = "mounting a tmpfs needs root" if os.geteuid() != 0 else None
+        if reason is None:
+            out = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=64k,mode=0777", "tmpfs", folder],
+                                 capture_output=True, text=True)
+            reason = f"mount failed: {out.stderr.strip()}" if out.returncode != 0 else None
+        if reason is not None:
+            print(f"\n{self.id()}: not run, a full disk needs a tmpfs of its own: {reason}", file=sys.stderr)
+            self.skipTest(reason)
+        self.addCleanup(subprocess.run, ["umount", "-l", folder], capture_output=True)
+        return folder
+
+    def fill(self, folder):
+        """Takes the disk's last free byte with a file beside the settings file."""
+        filler = os.path.join(folder, "filler")
+        with open(filler, "wb", buffering=0) as f:
+            for chunk in (4096, 1):
+                try:
+                    while True:
+                        f.write(b"\0" * chunk)
+                except OSError as e:
+                    self.assertEqual(e.errno, errno.ENOSPC)
+        return filler
+
+    def contents(self):
+        with open(self.store.path, "rb") as f:
+            return f.read()
+
+    def test_a_save_on_a_full_disk_leaves_the_file_exactly_as_it_was(self):
+        folder = self.small_disk()
+        self.store.keep_in(folder)
+        self.store.write_text(f"; set up by hand\n[Ports]\nCOM1={self.radio.path}\n[Com]\nSettings=\"9600,n,8,1\"\n")
+        program = self.driver.launch()
+        before = self.contents()  # as start-up saved it again: the same bytes
+        filler = self.fill(folder)
+        program.choose_in_menu("Transmit time-out", "1 minute")
+        time.sleep(self.driver.quiet)
+        self.assertEqual(self.contents(), before, "the file as it was, byte for byte")
+        self.expand(program)
+        program.click(CHECK2)  # "Top": in force, its save fails too
+        self.assertOnTop(program)
+        self.assertEqual(self.contents(), before, "the file as it was, byte for byte")
+        # The lamp's tooltip says why (tests/linux checks it in process); standard error too.
+        wait_for("the failed save on standard error",
+                 lambda: "tavilo-ptt: Settings not saved: " in program.output(), timeout=5)
+        self.assertIn("No space left on device", program.output())
+        self.assertEqual(sorted(os.listdir(folder)), ["VELM.ini", "filler"], "no temporary file left behind")
+        self.finish(program)
+        # The port map is still there at the next start, whose save of the port fails as any failed save does.
+        program = self.driver.launch(shown=False)
+        self.dismissBox(program, COM_PORT_ERROR, shown=False)
+        program.wait_shown()
+        self.transmit(program)
+        self.assertEqual(self.contents(), before)
+        # With room again, the next choice is saved and every other line kept.
+        os.remove(filler)
+        program.choose_in_menu("Transmit time-out", "2 minutes")
+        self.assertStored("Com", "TxTimeout", "2")
+        self.assertEqual(self.contents(), before + b"TxTimeout=2\n")
+
+    def assertOnTop(self, program):
+        wait_for("Top to take effect", lambda: program.state().on_top, timeout=5, step=0.1)
