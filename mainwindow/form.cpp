@@ -16,7 +16,8 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 }  // namespace
 
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
-    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), radioInput_(comport) {
+    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen),
+      questionClock_(window), questions_(comport, questionClock_) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
@@ -127,8 +128,22 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
 }
 
 void Form::radioBytesArrived() {
-  // Nothing is asked of the radio: what it sends (auto-information, noise) is read and dropped.
-  (void)radioInput_.readArrived([](const RadioAnswer&) {});
+  // Read also when nothing is asked: what the radio sends unasked (auto-information, noise) is dropped.
+  if (!ended_) questions_.bytesArrived();
+}
+
+void Form::timerElapsed(TimerId id) {
+  if (ended_) return;
+  switch (id) {
+    case TimerId::transmitTimeout:
+      transmitTimeoutElapsed();
+      break;
+    case TimerId::radioAnswer:
+      questions_.answerTimeUp();
+      break;
+    case TimerId::radioTestReport:
+      break;
+  }
 }
 
 bool Form::takeStartMinimized() { return std::exchange(startMinimized_, false); }
@@ -141,7 +156,8 @@ void Form::closing() {
   fieldLeftPending_ = false;
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
-  if (timeoutMinutes_ > 0) window_.cancelTimeout();
+  if (timeoutMinutes_ > 0) window_.cancelTimer(TimerId::transmitTimeout);
+  questions_.withdrawAll();
 }
 
 }  // namespace tavilo

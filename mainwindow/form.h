@@ -16,7 +16,7 @@
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
 #include "serial/emergency_release.h"
-#include "serial/radio_input.h"
+#include "serial/radio_questions.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "settings/stand_in.h"
@@ -55,7 +55,7 @@ class Form final : public WindowEvents {
   void focusChangeComplete() override;
   void menuChosen(MenuItem item) override;
   void radioBytesArrived() override;
-  void timeoutElapsed() override;
+  void timerElapsed(TimerId id) override;
   void closing() override;
   bool takeStartMinimized() override;
   std::optional<ControlId> focusTargetOfLabel(ControlId label) const override;
@@ -67,8 +67,23 @@ class Form final : public WindowEvents {
   // What a last-resort handler writes to the open line to release the radio (see EmergencyRelease).
   const EmergencyRelease& emergencyRelease() const { return emergencyRelease_; }
   Twips frameWidth() const { return frameWidth_; }
+  // The one place that asks the radio questions; whoever else asks (a client of the shared radio) asks
+  // here too, and the host's requests and clicks go out between its questions.
+  RadioQuestions& radioQuestions() { return questions_; }
 
  private:
+  // The questions' timer and reading, on the window's.
+  class QuestionClock final : public RadioQuestions::Clock {
+   public:
+    explicit QuestionClock(Window& window) : window_(window) {}
+    void startAnswerTimer(std::chrono::milliseconds delay) override { window_.startTimer(TimerId::radioAnswer, delay); }
+    void cancelAnswerTimer() override { window_.cancelTimer(TimerId::radioAnswer); }
+    void awaitAnswer(bool awaited) override { window_.awaitRadio(awaited); }
+
+   private:
+    Window& window_;
+  };
+
   static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   ControlState& state(ControlId id) { return controls_[index(id)]; }
 
@@ -112,6 +127,7 @@ class Form final : public WindowEvents {
   // command that was not sent, a time-out that sent the radio back to receive, a setting not saved).
   void showNotes();
   void restartTimeout();
+  void transmitTimeoutElapsed();
 
   // Window options.
   void runMinimizedChanged();
@@ -139,7 +155,8 @@ class Form final : public WindowEvents {
   bool fieldLeftPending_ = false;
   StandIn standIn_;
   EmergencyRelease emergencyRelease_;
-  RadioInput radioInput_;
+  QuestionClock questionClock_;
+  RadioQuestions questions_;
 };
 
 }  // namespace tavilo

@@ -21,7 +21,7 @@ void Form::menuChosen(MenuItem item) {
     if (lamp_ == kLampRed && timeoutMinutes_ > 0) {
       restartTimeout();
     } else {
-      window_.cancelTimeout();
+      window_.cancelTimer(TimerId::transmitTimeout);
     }
     showMenuChecks();
   } else if (item == MenuItem::dtrHigh) {

@@ -51,7 +51,7 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
   if (timeoutMinutes_ > 0) {
     if (lamp_ != kLampRed) {
-      window_.cancelTimeout();
+      window_.cancelTimer(TimerId::transmitTimeout);
     } else if (state == 1) {
       restartTimeout();
     }
@@ -65,10 +65,10 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   }
 }
 
-void Form::restartTimeout() { window_.startTimeout(std::chrono::minutes(timeoutMinutes_)); }
+void Form::restartTimeout() { window_.startTimer(TimerId::transmitTimeout, std::chrono::minutes(timeoutMinutes_)); }
 
-void Form::timeoutElapsed() {
-  if (ended_ || timeoutMinutes_ == 0 || lamp_ != kLampRed) return;
+void Form::transmitTimeoutElapsed() {
+  if (timeoutMinutes_ == 0 || lamp_ != kLampRed) return;
   // As a receive request does. A line that does not take it is tried again after another period.
   serve(0, 0);
   if (lamp_ == kLampRed) {

@@ -67,14 +67,23 @@ void WindowWin::paintLamp(HDC dc) const {
 
 void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
+  iconSoon();
+  const RECT r = lampRect();
+  InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void WindowWin::setUnconfirmed(bool unconfirmed) {
+  unconfirmed_ = unconfirmed;
+  iconSoon();
+}
+
+void WindowWin::iconSoon() {
   // The icons cost the window system far more than the lamp (under Wine, a property of the X11 window,
   // some milliseconds), and the host waits meanwhile: they follow the lamp at most every 50 ms.
   if (!iconPending_) {
     iconPending_ = true;
     SetTimer(hwnd_, win32::kLampIconTimer, win32::kLampIconDelayMs, nullptr);
   }
-  const RECT r = lampRect();
-  InvalidateRect(hwnd_, &r, TRUE);
 }
 
 }  // namespace tavilo

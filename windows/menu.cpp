@@ -2,6 +2,7 @@
 // time-out's timer; the window's icon, which follows the lamp.
 #include "windows/window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,7 +15,10 @@ namespace {
 
 // System menu commands keep their low four bits clear, and stay below the system's own (0xF000).
 constexpr UINT kFirstMenuCommand = 0x1000;
-constexpr UINT_PTR kTimeoutTimer = 1;
+// The core's timers, by number: clear of the front end's own (win32::kLampIconTimer and the like).
+constexpr UINT_PTR kFirstCoreTimer = 16;
+
+UINT_PTR timerOf(TimerId id) { return kFirstCoreTimer + static_cast<UINT_PTR>(id); }
 
 UINT commandOf(MenuItem id) { return kFirstMenuCommand + 16 * static_cast<UINT>(id); }
 
@@ -89,24 +93,49 @@ void WindowWin::setMenuChecked(MenuItem item, bool checked) {
     CheckMenuItem(systemMenu_, commandOf(item), MF_BYCOMMAND | (checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void WindowWin::startTimeout(std::chrono::milliseconds delay) {
+void WindowWin::startTimer(TimerId id, std::chrono::milliseconds delay) {
   static const DWORD minute = minuteLengthMs();
-  const auto ms = delay.count() * minute / 60000;
-  SetTimer(hwnd_, kTimeoutTimer, static_cast<UINT>(ms > 0 ? ms : 1), nullptr);
+  auto ms = delay.count();
+  if (id == TimerId::transmitTimeout) ms = ms * minute / 60000;
+  // SetTimer takes no less than USER_TIMER_MINIMUM: a delay of 0 runs out at the next chance.
+  SetTimer(hwnd_, timerOf(id), static_cast<UINT>(std::clamp<long long>(ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM)),
+           nullptr);
 }
 
-void WindowWin::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
+void WindowWin::cancelTimer(TimerId id) { KillTimer(hwnd_, timerOf(id)); }
+
+// The communications API tells of arrivals only to a thread that waits for them (WaitCommEvent) or to
+// an overlapped read, and the window's thread waits for nothing but its messages. So the line is read
+// from a timer, and only while an answer is awaited: idle, the program is never woken. A timer message
+// comes only when no other message waits, so a host request never waits behind a read, and it comes
+// inside every message loop, a message box's and a menu's too.
+void WindowWin::awaitRadio(bool awaited) {
+  if (awaited == radioAwaited_) return;
+  radioAwaited_ = awaited;
+  if (awaited) {
+    SetTimer(hwnd_, win32::kRadioPollTimer, win32::kRadioPollMs, nullptr);
+  } else {
+    KillTimer(hwnd_, win32::kRadioPollTimer);
+  }
+}
 
 void WindowWin::timerElapsed(UINT_PTR id) {
+  if (id == win32::kRadioPollTimer) {
+    if (events_ != nullptr) events_->radioBytesArrived();
+    return;
+  }
   if (id == win32::kLampIconTimer) {
     KillTimer(hwnd_, win32::kLampIconTimer);
     iconPending_ = false;
     showLampIcon(lamp_);
     return;
   }
-  if (id != kTimeoutTimer) return;
-  KillTimer(hwnd_, kTimeoutTimer);  // once: the core starts it again when it wants another period
-  if (events_ != nullptr) events_->timeoutElapsed();
+  for (std::size_t core = 0; core < kTimerCount; ++core) {
+    const auto timer = static_cast<TimerId>(core);
+    if (id != timerOf(timer)) continue;
+    KillTimer(hwnd_, id);  // once: the core starts it again when it wants another period
+    if (events_ != nullptr) events_->timerElapsed(timer);
+  }
 }
 
 std::string WindowWin::timeOfDay() const {
@@ -124,8 +153,15 @@ void WindowWin::reportProblem(std::string_view line) {
 
 void WindowWin::showLampIcon(Colour colour) {
   const bool transmit = colour == kLampRed;
-  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(transmit ? bigTransmitIcon_ : bigIcon_));
-  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(transmit ? smallTransmitIcon_ : smallIcon_));
+  HICON big = transmit ? bigTransmitIcon_ : bigIcon_;
+  HICON small = transmit ? smallTransmitIcon_ : smallIcon_;
+  if (unconfirmed_) {
+    const auto& marked = transmit ? transmitUnconfirmedIcons_ : unconfirmedIcons_;
+    big = marked[0];
+    small = marked[1];
+  }
+  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 }  // namespace tavilo

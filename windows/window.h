@@ -21,6 +21,9 @@ inline constexpr int kListRows = static_cast<int>(kPortNames.size());
 // The timer after which the window's icons show the lamp's colour by then.
 inline constexpr UINT_PTR kLampIconTimer = 2;
 inline constexpr UINT kLampIconDelayMs = 50;
+// The timer that reads the line while the core waits for the radio's answer, and how often it does.
+inline constexpr UINT_PTR kRadioPollTimer = 3;
+inline constexpr UINT kRadioPollMs = 10;
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
@@ -44,6 +47,7 @@ class WindowWin final : public Window {
   void setCheckValue(ControlId id, std::int16_t value) override;
   void setListIndex(ControlId id, int index) override;
   void setLampColour(Colour colour) override;
+  void setUnconfirmed(bool unconfirmed) override;
   void setControlBox(ControlId id, const Box& box) override;
   void setToolTip(ControlId id, std::string_view text) override;
   std::optional<Twips> outerWidth() const override;
@@ -52,8 +56,9 @@ class WindowWin final : public Window {
   bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override;
-  void startTimeout(std::chrono::milliseconds delay) override;
-  void cancelTimeout() override;
+  void startTimer(TimerId id, std::chrono::milliseconds delay) override;
+  void cancelTimer(TimerId id) override;
+  void awaitRadio(bool awaited) override;
   std::string timeOfDay() const override;
   void reportProblem(std::string_view line) override;
 
@@ -89,6 +94,7 @@ class WindowWin final : public Window {
   void showContextMenu(POINT at);
   void timerElapsed(UINT_PTR id);
   void showLampIcon(Colour colour);
+  void iconSoon();
   // Widths (placement.cpp).
   int frameWidthPixels() const;
   int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }
@@ -101,6 +107,8 @@ class WindowWin final : public Window {
   HICON smallIcon_ = nullptr;
   HICON bigTransmitIcon_ = nullptr;
   HICON smallTransmitIcon_ = nullptr;
+  std::array<HICON, 2> unconfirmedIcons_{};  // big, small; with the amber mark
+  std::array<HICON, 2> transmitUnconfirmedIcons_{};
   HMENU systemMenu_ = nullptr;
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
@@ -110,6 +118,8 @@ class WindowWin final : public Window {
   // The lamp is painted by the window itself, where the layout puts it; the core never moves it.
   const Box lampBox_ = controlLayout(ControlId::Shape1).box;
   bool iconPending_ = false;  // kLampIconTimer running
+  bool unconfirmed_ = false;  // the icons carry the amber mark
+  bool radioAwaited_ = false;  // kRadioPollTimer running
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;

@@ -19,6 +19,7 @@ bool FakeDevice::open(std::int16_t port, const LineSettings& settings, ModemLine
     return false;
   }
   isOpen = true;
+  inForce = settings;
   arriving.clear();
   openPort = port;
   lines = modemLines;
@@ -38,6 +39,7 @@ bool FakeDevice::supports(const LineSettings& settings) const {
 
 bool FakeDevice::reconfigure(const LineSettings& settings) {
   log.push_back("reconfigure " + describe(settings));
+  if (isOpen) inForce = settings;
   return isOpen;
 }
 
@@ -50,6 +52,7 @@ std::size_t FakeDevice::write(std::string_view bytes) {
   if (bytes.empty()) return 0;
   written += bytes;
   log.push_back("write " + std::string(bytes));
+  if (onWrite) onWrite(bytes);
   return bytes.size();
 }
 
@@ -121,10 +124,13 @@ bool FakeWindow::setOuterWidth(Twips width) {
   return true;
 }
 
-void FakeWindow::elapse(Form& form) {
-  if (!timeout) return;
-  timeout.reset();
-  form.timeoutElapsed();
+void FakeWindow::elapse(Form& form) { (void)elapse(form, TimerId::transmitTimeout); }
+
+bool FakeWindow::elapse(Form& form, TimerId id) {
+  if (!timers.contains(id)) return false;
+  cancelTimer(id);
+  form.timerElapsed(id);
+  return true;
 }
 
 void FakeWindow::messageBox(std::string_view text) {

@@ -44,9 +44,12 @@ class FakeDevice final : public SerialDevice {
   bool dropsOnClose = false;  // a close has to drop queued bytes
   std::string written;        // every byte that reached the radio
   ModemLines lines;           // as the last open set them
+  LineSettings inForce;       // as the last open or reconfigure set them
   OpenFailure failure;        // of the last open; a missing port is Cause::missing
   OpenFailure failureOfMissing{OpenFailure::Cause::missing, "", "", ""};
   std::vector<std::string> log;
+  // The radio hears what the line took, write by write.
+  std::function<void(std::string_view)> onWrite;
   // What the radio has sent and the program has not read yet; an open discards it, as a real line does.
   std::string arriving;
   std::optional<std::size_t> readAtMost;
@@ -109,6 +112,7 @@ class FakeWindow final : public Window {
     lamp = colour;
     if (onLampColour) onLampColour();
   }
+  void setUnconfirmed(bool on) override { unconfirmed = on; }
   void setControlBox(ControlId id, const Box& box) override { boxes[id] = box; }
   void setToolTip(ControlId id, std::string_view text) override { toolTips[id] = std::string(text); }
   std::optional<Twips> outerWidth() const override;
@@ -121,16 +125,25 @@ class FakeWindow final : public Window {
   }
   void messageBox(std::string_view text) override;
   void setMenuChecked(MenuItem item, bool checked) override { menuChecks[item] = checked; }
-  void startTimeout(std::chrono::milliseconds delay) override {
-    timeout = delay;
-    ++timeoutsStarted;
+  void startTimer(TimerId id, std::chrono::milliseconds delay) override {
+    if (id == TimerId::transmitTimeout) {
+      timeout = delay;
+      ++timeoutsStarted;
+    }
+    timers[id] = delay;
   }
-  void cancelTimeout() override { timeout.reset(); }
+  void cancelTimer(TimerId id) override {
+    if (id == TimerId::transmitTimeout) timeout.reset();
+    timers.erase(id);
+  }
+  void awaitRadio(bool awaited) override { radioAwaited = awaited; }
   std::string timeOfDay() const override { return clock; }
   void reportProblem(std::string_view line) override { problems.emplace_back(line); }
 
   // Runs the time-out as the front end's timer would.
   void elapse(Form& form);
+  // Runs out this timer, as the front end would; false when it was not running.
+  bool elapse(Form& form, TimerId id);
 
   Twips frame = 120;  // outer minus client width, as the window system has it
   Twips outer = 4005 + 120;
@@ -150,7 +163,10 @@ class FakeWindow final : public Window {
   std::function<void()> onLampColour;         // runs as the lamp changes, to see what had happened by then
   std::map<MenuItem, bool> menuChecks;
   std::optional<std::chrono::milliseconds> timeout;  // the time-out running, if any
+  std::map<TimerId, std::chrono::milliseconds> timers;  // every timer running
   int timeoutsStarted = 0;
+  bool radioAwaited = false;
+  bool unconfirmed = false;
   std::string clock = "14:02:11";
   std::vector<std::string> problems;
 };
