@@ -51,7 +51,7 @@ class SettingsField(BehaviourTest):
         program.key("Tab")
         self.assertNoBox(program)
         self.assertControls(program, {"focus": "Check1"}, "the focus after Tab from the settings field")
-        self.assertEqual(self.radio.termios(), (4800, "n", 8, False))
+        self.assertLine((4800, "n", 8, False))
         self.transmit(program)
 
     def test_leaving_rejected_settings_says_invalid_comport_settings_and_the_line_keeps_its_own(self):
