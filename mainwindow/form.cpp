@@ -15,8 +15,9 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 
 }  // namespace
 
-Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
-    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen) {
+Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
+           std::chrono::milliseconds minute)
+    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), timeout_(window, minute) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
@@ -107,12 +108,16 @@ void Form::setEnabled(ControlId id, bool enabled) {
   window_.setEnabled(id, enabled);
 }
 
-void Form::setLamp(Colour colour) {
-  if (lamp_ == colour) return;
+bool Form::setLamp(Colour colour) {
+  if (lamp_ == colour) return false;
   lamp_ = colour;
   // A keyed radio is released by its receive command, should the program die before it can send it.
   emergencyRelease_.set(colour == kLampRed ? kReceiveCommand : std::string_view());
+  // Whatever turned the lamp red (a request, a click, a cut command, a start-up box's request), the
+  // time-out counts from here; green stops it.
+  timeout_.lampTurned(colour == kLampRed);
   window_.setLampColour(colour);
+  return true;
 }
 
 std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
@@ -136,7 +141,7 @@ void Form::closing() {
   fieldLeftPending_ = false;
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
-  if (timeoutMinutes_ > 0) window_.cancelTimeout();
+  timeout_.stop();
 }
 
 }  // namespace tavilo

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "mainwindow/layout.h"
+#include "mainwindow/transmit_timeout.h"
 #include "mainwindow/window.h"
 #include "mainwindow/window_events.h"
 #include "ptt/message_hook.h"
@@ -32,7 +33,9 @@ struct ControlState {
 
 class Form final : public WindowEvents {
  public:
-  Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook);
+  // `minute`: how long a minute of the transmit time-out lasts (see minuteLength).
+  Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
+       std::chrono::milliseconds minute = minuteOfThisProcess());
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
@@ -76,7 +79,8 @@ class Form final : public WindowEvents {
   bool setListIndex(int listIndex);
   bool setCheckValue(ControlId id, int value);
   void setEnabled(ControlId id, bool enabled);
-  void setLamp(Colour colour);
+  // True when the colour changed.
+  bool setLamp(Colour colour);
   // The request handler without the guard of the end, for the release that the end itself sends.
   void serve(std::int32_t function, std::int32_t state);
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
@@ -108,7 +112,6 @@ class Form final : public WindowEvents {
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
   // command that was not sent, a time-out that sent the radio back to receive).
   void showNotes();
-  void restartTimeout();
 
   // Window options.
   void runMinimizedChanged();
@@ -128,8 +131,7 @@ class Form final : public WindowEvents {
   Twips frameWidth_ = 0;
   std::string portNote_;
   std::string unsentNote_;
-  std::string timeoutNote_;
-  int timeoutMinutes_ = 0;  // 0: off
+  TransmitTimeout timeout_;
   bool ended_ = false;
   bool startMinimized_ = false;  // until the front end has shown the window
   bool fieldLeftPending_ = false;

@@ -1,4 +1,5 @@
 // The PTT request handler and the manual toggle on the lamp.
+#include <initializer_list>
 #include <string>
 
 #include "mainwindow/form.h"
@@ -41,47 +42,40 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   // The lamp shows what the radio was last told in full. A write that failed part-way leaves that as
   // it was, except that the ';' closing an earlier fragment can complete the command it came from.
   const std::string_view told = comport_.lastWholeCommand();
+  bool turned = false;
   if (sent) {
-    setLamp(colour);
+    turned = setLamp(colour);
   } else if (told == kTransmitCommand) {
-    setLamp(kLampRed);
+    turned = setLamp(kLampRed);
   } else if (told == kReceiveCommand) {
-    setLamp(kLampGreen);
+    turned = setLamp(kLampGreen);
   }
   // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
-  if (timeoutMinutes_ > 0) {
-    if (lamp_ != kLampRed) {
-      window_.cancelTimeout();
-    } else if (state == 1) {
-      restartTimeout();
-    }
-  }
+  // A lamp this request turned red has just started it.
+  if (state == 1 && lamp_ == kLampRed && !turned) timeout_.startAgain();
   // The notes change only when something went wrong or came right: the usual request writes no text.
-  const bool clearTimeoutNote = state == 1 && !timeoutNote_.empty();
-  if (!sent || !unsentNote_.empty() || clearTimeoutNote) {
+  const bool clearedTimeoutNote = state == 1 && timeout_.clearNote();
+  if (!sent || !unsentNote_.empty() || clearedTimeoutNote) {
     unsentNote_ = sent ? std::string() : unsentNote(command);
-    if (clearTimeoutNote) timeoutNote_.clear();
     showNotes();
   }
 }
 
-void Form::restartTimeout() { window_.startTimeout(std::chrono::minutes(timeoutMinutes_)); }
-
 void Form::timeoutElapsed() {
-  if (ended_ || timeoutMinutes_ == 0 || lamp_ != kLampRed) return;
+  if (ended_ || timeout_.minutes() == 0 || lamp_ != kLampRed) return;
   // As a receive request does. A line that does not take it is tried again after another period.
   serve(0, 0);
   if (lamp_ == kLampRed) {
-    restartTimeout();
+    timeout_.startAgain();
     return;
   }
-  timeoutNote_ = "Transmit time-out: sent RX; at " + window_.timeOfDay();
+  timeout_.noteRanOut(window_.timeOfDay());
   showNotes();
 }
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  for (const std::string* note : {&portNote_, &unsentNote_, &timeoutNote_}) {
+  for (const std::string* note : std::initializer_list<const std::string*>{&portNote_, &unsentNote_, &timeout_.note()}) {
     if (note->empty()) continue;
     tip += '\n';
     tip += *note;
