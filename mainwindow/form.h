@@ -85,9 +85,14 @@ class Form final : public WindowEvents {
   void serve(std::int32_t function, std::int32_t state);
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
   bool settleFocus();
-  // Before the port closes under a keyed transmitter for a change of port or line settings, or for
-  // good: afterwards nothing the host sends could reach that radio in a form it knows.
+  // Before the port closes, is reconfigured or reopens under a keyed transmitter, or before the end:
+  // afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
+  // Closes the port. When the close had to drop bytes, the lamp shows what that port's radio is known
+  // to have had in full, or transmit when that is not known, and the tooltip says so.
+  bool closePort();
+  // Keeps the last-resort handler's bytes what releaseTransmitter() would write now.
+  void keepReleaseReady();
 
   // Saves a value of the store, except one whose default start-up applies in its place (StandIn).
   bool saveSetting(const SettingKey& key, std::string_view value);
@@ -131,6 +136,8 @@ class Form final : public WindowEvents {
   Twips frameWidth_ = 0;
   std::string portNote_;
   std::string unsentNote_;
+  std::string droppedNote_;
+  std::int16_t droppedPort_ = 0;  // the port whose close dropped a command, until it carries one whole again
   TransmitTimeout timeout_;
   bool ended_ = false;
   bool startMinimized_ = false;  // until the front end has shown the window

@@ -36,7 +36,7 @@ void Form::toggleModemLine(const SettingKey& key) {
   flag.step(saveSetting(key, raised ? "0" : "1"));
   if (flag.test(comport_.portOpen(), true)) {
     releaseTransmitter();
-    flag.step(comport_.setPortOpen(false));
+    flag.step(closePort());
   }
   flag.step(openPort());
   showMenuChecks();

@@ -53,10 +53,16 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
   // A lamp this request turned red has just started it.
   if (state == 1 && lamp_ == kLampRed && !turned) timeout_.startAgain();
+  keepReleaseReady();
   // The notes change only when something went wrong or came right: the usual request writes no text.
   const bool clearedTimeoutNote = state == 1 && timeout_.clearNote();
-  if (!sent || !unsentNote_.empty() || clearedTimeoutNote) {
+  const bool droppedPortToldAgain = sent && droppedPort_ != 0 && comport_.commPort() == droppedPort_;
+  if (!sent || !unsentNote_.empty() || clearedTimeoutNote || droppedPortToldAgain) {
     unsentNote_ = sent ? std::string() : unsentNote(command);
+    if (droppedPortToldAgain) {
+      droppedNote_.clear();
+      droppedPort_ = 0;
+    }
     showNotes();
   }
 }
@@ -75,7 +81,7 @@ void Form::timeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  for (const std::string* note : std::initializer_list<const std::string*>{&portNote_, &unsentNote_, &timeout_.note()}) {
+  for (const std::string* note : std::initializer_list<const std::string*>{&portNote_, &unsentNote_, &droppedNote_, &timeout_.note()}) {
     if (note->empty()) continue;
     tip += '\n';
     tip += *note;
@@ -85,6 +91,23 @@ void Form::showNotes() {
 
 void Form::releaseTransmitter() {
   if (lamp_ == kLampRed) serve(0, 0);
+}
+
+bool Form::closePort() {
+  const bool closed = comport_.setPortOpen(false);
+  if (comport_.takeCloseDrop()) {
+    // Bytes still queued were dropped: the radio may not have had the last commands, and what the
+    // operator must assume of a radio whose last command is not known is that it transmits.
+    const bool receives = comport_.lastWholeCommand() == kReceiveCommand;
+    setLamp(receives ? kLampGreen : kLampRed);
+    const std::int16_t port = comport_.commPort().value_or(0);
+    droppedPort_ = port;
+    droppedNote_ = "A command to COM" + std::to_string(port) + " was dropped as the port closed";
+    if (!receives) droppedNote_ += ": its radio may still be transmitting";
+    showNotes();
+  }
+  keepReleaseReady();
+  return closed;
 }
 
 void Form::lampClicked() {

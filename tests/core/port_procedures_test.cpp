@@ -6,6 +6,10 @@
 namespace tavilo::test {
 namespace {
 
+struct Request {
+  std::int64_t function, state;
+};
+
 class PortProceduresTest : public FormTest {
  protected:
   void SetUp() override {
@@ -317,6 +321,63 @@ TEST_F(PortProceduresTest, TheModemLinesFollowTheStoreOnEveryOpen) {
   }
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_EQ(store.values.count("Com/DTR") + store.values.count("Com/RTS"), 2u) << "the program never writes them";
+}
+
+// A close that has to drop bytes still queued (a stalled line): the lamp shows what the radio is known
+// to have had in full, or transmit when that is not known, and the tooltip says a command was dropped.
+struct DroppedClose {
+  const char* what;
+  std::vector<Request> requests;  // before the port is changed
+  std::size_t dropped;            // what the close says it dropped at most
+  Colour lamp;
+  bool mayTransmit;
+};
+
+TEST_F(PortProceduresTest, ALampAfterADroppedCloseShowsWhatTheRadioIsKnownToHaveHad) {
+  const DroppedClose cases[] = {
+      {"the release dropped", {{0, 1}}, 3, kLampRed, true},
+      {"how much was dropped is not known", {{0, 1}}, SerialDevice::kDroppedUnknown, kLampRed, true},
+      {"a receive dropped after a receive that left", {{0, 0}, {0, 0}}, 3, kLampGreen, false},
+      {"a receive dropped after a transmit that left", {{0, 1}, {0, 0}}, 3, kLampRed, true},
+      {"the only command dropped", {{0, 0}}, 3, kLampRed, true},
+  };
+  for (const DroppedClose& c : cases) {
+    FakeDevice line;
+    SerialControl control(line);
+    FakeStore values;
+    FakeWindow shown;
+    FakeHook link;
+    Form f(control, values, shown, link, std::chrono::minutes(1));
+    f.load();
+    for (const Request& r : c.requests) f.ptt(static_cast<std::int32_t>(r.function), static_cast<std::int32_t>(r.state));
+    line.dropsOnClose = true;
+    line.droppedCount = c.dropped;
+    f.portChosen(1);
+    line.dropsOnClose = false;
+    EXPECT_EQ(f.lampColour(), c.lamp) << c.what;
+    EXPECT_EQ(shown.lamp, c.lamp) << c.what;
+    const std::string& tip = shown.toolTips[ControlId::Label3];
+    EXPECT_NE(tip.find("A command to COM1 was dropped as the port closed"), std::string::npos) << c.what << ": " << tip;
+    EXPECT_EQ(tip.find("its radio may still be transmitting") != std::string::npos, c.mayTransmit) << c.what << ": " << tip;
+    EXPECT_TRUE(shown.messageBoxes.empty()) << c.what;
+  }
+}
+
+TEST_F(PortProceduresTest, TheNoteOfADroppedCommandStaysUntilThatPortCarriesACommandWholeAgain) {
+  host(0, 1);
+  device.dropsOnClose = true;
+  device.droppedCount = 3;
+  form.portChosen(1);  // "RX;" went to COM1's queue and was dropped there
+  device.dropsOnClose = false;
+  EXPECT_EQ(device.log, (std::vector<std::string>{"write TX;", "write RX;", "close", "open COM2 9600,n,8,1"}));
+  EXPECT_EQ(window.lamp, kLampRed) << "COM1's radio may still be transmitting";
+  host(0, 0);
+  EXPECT_EQ(window.lamp, kLampGreen) << "the lamp follows the port in use";
+  EXPECT_NE(window.toolTips[ControlId::Label3].find("dropped"), std::string::npos) << "COM1 is still not known";
+  form.portChosen(0);
+  host(0, 0);
+  EXPECT_EQ(device.log.back(), "write ??;RX;") << "COM1's radio may hold part of a command";
+  EXPECT_EQ(window.toolTips[ControlId::Label3], kLampToolTip);
 }
 
 }  // namespace
