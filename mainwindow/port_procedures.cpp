@@ -40,7 +40,13 @@ void Form::settingsTextChanged() {
 
 void Form::settingsFieldLeft() {
   FailureFlag flag;
-  if (flag.test(comport_.portOpen(), true)) flag.step(closePort());
+  if (flag.test(comport_.portOpen(), true)) {
+    // The stored text may not be the settings in force (the store refused a keystroke's save, or the
+    // file was edited meanwhile), and a port that does not close is reconfigured: a keyed radio goes
+    // back to receive while it still reads the line.
+    releaseTransmitter();
+    flag.step(closePort());
+  }
   if (const auto stored = flag.read(readSetting(kSettingsKey, kSettingsDefaultOnLeave)))
     flag.step(comport_.setSettings(*stored));
   // The port is open again before the box is shown: the host's requests, served while the box waits,

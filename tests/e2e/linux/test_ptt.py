@@ -80,6 +80,8 @@ class Endings(BehaviourTest):
         self.transmit(program)
         program.key("Tab")
         self.assertBox(program, INVALID_SETTINGS)
+        self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+        self.transmit(program)  # keyed again while the box waits
         program.signal(signal.SIGTERM)
         self.assertEqual(program.wait_ended(), 0)
         self.assertRadio(RX)

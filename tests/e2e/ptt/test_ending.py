@@ -32,6 +32,8 @@ class Closing(BehaviourTest):
                 else:
                     program.click(COMMAND1)
                 self.assertBox(program, INVALID_SETTINGS)
+                self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+                self.transmit(program)  # keyed again while the box waits
                 program.close()
                 self.assertEqual(program.wait_ended(), 0)
                 self.assertRadio(RX)  # once
