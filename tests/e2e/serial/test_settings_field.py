@@ -32,7 +32,9 @@ class LineSettings(BehaviourTest):
         program.click(TEXT1)
         program.key("Tab")
         self.dismissBox(program, INVALID_SETTINGS)
-        self.assertSendsAndShows(program, 0, 0, RX, GREEN)
+        self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+        self.assertLamp(program, GREEN)
+        self.assertSendsAndShows(program, 0, 1, TX, RED)
 
 
 class SettingsField(BehaviourTest):
@@ -78,7 +80,6 @@ class SettingsField(BehaviourTest):
         program.key("Tab")
         box = self.assertBox(program, INVALID_SETTINGS, shown=True)
         self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
-        self.assertLamp(program, GREEN)
         # The port was opened again before the box: the host's requests reach the radio while it waits.
         self.assertReached(program.send(0, 1))
         self.assertRadio(TX)

@@ -50,7 +50,8 @@ class EndOfSession(BehaviourTest):
         program.key("Tab")
         self.assertBox(program, INVALID_SETTINGS)
         self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
-        self.transmit(program)  # keyed again while the box waits
+        self.assertReached(program.send(0, 1))  # keyed again while the box waits (and hides the lamp)
+        self.assertRadio(TX)
         ended = program.probe("backlog", "0", "1", "0", "1")
         self.assertEqual(ended["end_session_answered"], "1", "WM_ENDSESSION answered")
         self.assertRadio(RX)
