@@ -115,7 +115,8 @@ class Form final : public WindowEvents {
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
-  // command that was not sent, a time-out that sent the radio back to receive).
+  // command that was not sent, one dropped as a port closed, a time-out that sent the radio back to
+  // receive).
   void showNotes();
 
   // Window options.

@@ -1,5 +1,4 @@
 // The PTT request handler and the manual toggle on the lamp.
-#include <initializer_list>
 #include <string>
 
 #include "mainwindow/form.h"
@@ -40,7 +39,7 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   }
   const bool sent = comport_.setOutput(command);
   // The lamp shows what the radio was last told in full. A write that failed part-way leaves that as
-  // it was, except that the ';' closing an earlier fragment can complete the command it came from.
+  // it was: a fragment is never completed into a command.
   const std::string_view told = comport_.lastWholeCommand();
   bool turned = false;
   if (sent) {
@@ -81,7 +80,8 @@ void Form::timeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  for (const std::string* note : std::initializer_list<const std::string*>{&portNote_, &unsentNote_, &droppedNote_, &timeout_.note()}) {
+  const std::string* const notes[] = {&portNote_, &unsentNote_, &droppedNote_, &timeout_.note()};
+  for (const std::string* note : notes) {
     if (note->empty()) continue;
     tip += '\n';
     tip += *note;

@@ -41,7 +41,8 @@ void SerialControl::recountAfterDrop(std::size_t dropped) {
   // The radio may hold any part of what was dropped.
   r.holdsFragment = true;
   // The commands that ended before the dropped bytes surely left; the ones after may or may not have.
-  const std::uint64_t surelyLeft = dropped == SerialDevice::kDroppedUnknown || dropped > written_ ? 0 : written_ - dropped;
+  const bool countKnown = dropped != SerialDevice::kDroppedUnknown && dropped <= written_;
+  const std::uint64_t surelyLeft = countKnown ? written_ - dropped : 0;
   if (surelyLeft < before_.end) {
     r.lastWhole.clear();  // some of the commands that may have left are no longer kept
     return;

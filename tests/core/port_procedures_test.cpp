@@ -375,7 +375,9 @@ TEST_F(PortProceduresTest, ALampAfterADroppedCloseShowsWhatTheRadioIsKnownToHave
     FakeHook link;
     Form f(control, values, shown, link, std::chrono::minutes(1));
     f.load();
-    for (const Request& r : c.requests) f.ptt(static_cast<std::int32_t>(r.function), static_cast<std::int32_t>(r.state));
+    for (const Request& r : c.requests) {
+      f.ptt(static_cast<std::int32_t>(r.function), static_cast<std::int32_t>(r.state));
+    }
     line.dropsOnClose = true;
     line.droppedCount = c.dropped;
     f.portChosen(1);
@@ -384,7 +386,8 @@ TEST_F(PortProceduresTest, ALampAfterADroppedCloseShowsWhatTheRadioIsKnownToHave
     EXPECT_EQ(shown.lamp, c.lamp) << c.what;
     const std::string& tip = shown.toolTips[ControlId::Label3];
     EXPECT_NE(tip.find("A command to COM1 was dropped as the port closed"), std::string::npos) << c.what << ": " << tip;
-    EXPECT_EQ(tip.find("its radio may still be transmitting") != std::string::npos, c.mayTransmit) << c.what << ": " << tip;
+    EXPECT_EQ(tip.find("its radio may still be transmitting") != std::string::npos, c.mayTransmit)
+        << c.what << ": " << tip;
     EXPECT_TRUE(shown.messageBoxes.empty()) << c.what;
   }
 }
