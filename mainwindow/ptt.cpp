@@ -38,17 +38,9 @@ void Form::serve(std::int32_t function, std::int32_t state) {
     return;
   }
   const bool sent = comport_.setOutput(command);
-  // The lamp shows what the radio was last told in full. A write that failed part-way leaves that as
-  // it was: a fragment is never completed into a command.
-  const std::string_view told = comport_.lastWholeCommand();
-  bool turned = false;
-  if (sent) {
-    turned = setLamp(colour);
-  } else if (told == kTransmitCommand) {
-    turned = setLamp(kLampRed);
-  } else if (told == kReceiveCommand) {
-    turned = setLamp(kLampGreen);
-  }
+  // The lamp shows what the radio was last told in full. A write that failed, also part-way, leaves it
+  // as it was: the closing of a fragment never completes a command (see SerialControl).
+  const bool turned = sent && setLamp(colour);
   // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
   // A lamp this request turned red has just started it.
   if (state == 1 && lamp_ == kLampRed && !turned) timeout_.startAgain();
