@@ -17,7 +17,8 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
 #include "linux/controls.h"
 #include "linux/message_box.h"
@@ -33,13 +34,6 @@ QIcon lampIcon(const char* name) {
   QIcon icon;
   for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size));
   return icon;
-}
-
-// How long a minute of the transmit time-out lasts: a minute, unless the tests shorten it.
-std::chrono::milliseconds minuteLength() {
-  const char* shortened = std::getenv("TAVILO_TEST_MINUTE_MS");
-  const long ms = shortened != nullptr ? std::strtol(shortened, nullptr, 10) : 0;
-  return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::minutes(1);
 }
 
 // A QLabel without a buddy shows '&' as it is, so the access key is underlined by hand.
@@ -351,9 +345,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
 
 void WindowQt::startTimeout(std::chrono::milliseconds delay) {
   if (displayGone_) return;
-  static const std::chrono::milliseconds minute = minuteLength();
-  const auto scaled = delay * minute.count() / std::chrono::milliseconds(std::chrono::minutes(1)).count();
-  timeout_->start(static_cast<int>(std::max<std::chrono::milliseconds::rep>(scaled.count(), 1)));
+  timeout_->start(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 1, INT_MAX)));
 }
 
 void WindowQt::cancelTimeout() {

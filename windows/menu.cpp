@@ -3,7 +3,7 @@
 #include "windows/window.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "mainwindow/window_events.h"
@@ -23,16 +23,6 @@ std::optional<MenuItem> itemOfCommand(UINT command) {
     if (commandOf(item.id) == command) return item.id;
   }
   return std::nullopt;
-}
-
-// How long a minute of the transmit time-out lasts: a minute, unless the tests shorten it.
-DWORD minuteLengthMs() {
-  char text[32] = {};
-  if (GetEnvironmentVariableA("TAVILO_TEST_MINUTE_MS", text, sizeof text) > 0) {
-    const long ms = std::strtol(text, nullptr, 10);
-    if (ms > 0) return static_cast<DWORD>(ms);
-  }
-  return 60 * 1000;
 }
 
 }  // namespace
@@ -90,9 +80,8 @@ void WindowWin::setMenuChecked(MenuItem item, bool checked) {
 }
 
 void WindowWin::startTimeout(std::chrono::milliseconds delay) {
-  static const DWORD minute = minuteLengthMs();
-  const auto ms = delay.count() * minute / 60000;
-  SetTimer(hwnd_, kTimeoutTimer, static_cast<UINT>(ms > 0 ? ms : 1), nullptr);
+  const auto ms = std::clamp<std::chrono::milliseconds::rep>(delay.count(), 1, USER_TIMER_MAXIMUM);
+  SetTimer(hwnd_, kTimeoutTimer, static_cast<UINT>(ms), nullptr);
 }
 
 void WindowWin::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
