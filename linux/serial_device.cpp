@@ -54,18 +54,17 @@ bool setModemLines(int fd, ModemLines lines) {
   return done;
 }
 
-// Waits, within the time a command's bytes may take, for what is queued to leave; false when some is
-// still queued. A pseudo-terminal reports nothing queued: what was written is already the radio's. A
-// device that went away holds nothing that could still reach the radio.
-bool waitForQueueToLeave(int fd, std::uint32_t baud) {
+// Waits, within the time a command's bytes may take, for what is queued to leave; how many bytes are
+// still queued then (0: all left). A pseudo-terminal reports nothing queued: what was written is already
+// the radio's. A device that went away holds nothing that could still reach the radio.
+std::size_t waitForQueueToLeave(int fd, std::uint32_t baud) {
   constexpr std::size_t kCommandBytes = 3;
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(writeTimeLimit(baud).forBytes(kCommandBytes));
   for (;;) {
     int queued = 0;
-    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return true;
-    if (queued == 0) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return 0;
+    if (std::chrono::steady_clock::now() >= deadline) return static_cast<std::size_t>(queued);
     ::usleep(1000);
   }
 }
@@ -165,22 +164,21 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
   return true;
 }
 
-bool SerialDeviceQt::close() {
-  bool kept = true;
+std::size_t SerialDeviceQt::close() {
+  std::size_t dropped = 0;
   if (line_.isOpen()) {
     // The kernel would hold the close for up to 30 s while a stalled line drains: give the last command
-    // its time, then drop the rest.
+    // its time, then drop the rest. Bytes may still leave between the count and the flush, so the count
+    // is the most that was dropped.
     const int fd = static_cast<int>(line_.handle());
-    if (!waitForQueueToLeave(fd, inForce_.baud)) {
-      ::tcflush(fd, TCOFLUSH);
-      kept = false;
-    }
+    dropped = waitForQueueToLeave(fd, inForce_.baud);
+    if (dropped > 0) ::tcflush(fd, TCOFLUSH);
     // Before the descriptor is closed and its number can be given to another file.
     descriptor_ = -1;
     line_.close();
   }
   line_.clearError();
-  return kept;
+  return dropped;
 }
 
 bool SerialDeviceQt::supports(const LineSettings& settings) const {

@@ -16,7 +16,7 @@ class SerialDeviceQt final : public SerialDevice {
   SerialDeviceQt();
   bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
   OpenFailure lastOpenFailure() const override { return failure_; }
-  bool close() override;
+  std::size_t close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;

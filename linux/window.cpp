@@ -17,7 +17,8 @@
 #include <QWindow>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
+#include <climits>
 
 #include "linux/controls.h"
 #include "linux/message_box.h"
@@ -33,13 +34,6 @@ QIcon lampIcon(const char* name) {
   QIcon icon;
   for (int size : {16, 32, 48}) icon.addFile(QStringLiteral(":/icons/%1-%2.png").arg(QLatin1String(name)).arg(size));
   return icon;
-}
-
-// How long a minute of the transmit time-out lasts: a minute, unless the tests shorten it.
-std::chrono::milliseconds minuteLength() {
-  const char* shortened = std::getenv("TAVILO_TEST_MINUTE_MS");
-  const long ms = shortened != nullptr ? std::strtol(shortened, nullptr, 10) : 0;
-  return ms > 0 ? std::chrono::milliseconds(ms) : std::chrono::minutes(1);
 }
 
 // A QLabel without a buddy shows '&' as it is, so the access key is underlined by hand.
@@ -368,13 +362,8 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
 
 void WindowQt::startTimer(TimerId id, std::chrono::milliseconds delay) {
   if (displayGone_) return;
-  static const std::chrono::milliseconds minute = minuteLength();
-  auto ms = delay;
-  if (id == TimerId::transmitTimeout) {
-    ms = delay * minute.count() / std::chrono::milliseconds(std::chrono::minutes(1)).count();
-    ms = std::max(ms, std::chrono::milliseconds(1));
-  }
-  timers_[static_cast<std::size_t>(id)]->start(static_cast<int>(ms.count()));
+  timers_[static_cast<std::size_t>(id)]->start(
+      static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, INT_MAX)));
 }
 
 void WindowQt::cancelTimer(TimerId id) {

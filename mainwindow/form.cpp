@@ -2,6 +2,7 @@
 // the program runs the control's change handler exactly when the value really changes.
 #include "mainwindow/form.h"
 
+#include <array>
 #include <utility>
 
 #include "ptt/host_message.h"
@@ -15,8 +16,9 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 
 }  // namespace
 
-Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook)
-    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen),
+Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
+           std::chrono::milliseconds minute)
+    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), timeout_(window, minute),
       questionClock_(window), questions_(comport, questionClock_) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
@@ -108,12 +110,30 @@ void Form::setEnabled(ControlId id, bool enabled) {
   window_.setEnabled(id, enabled);
 }
 
-void Form::setLamp(Colour colour) {
-  if (lamp_ == colour) return;
+bool Form::setLamp(Colour colour) {
+  if (lamp_ == colour) return false;
   lamp_ = colour;
   // A keyed radio is released by its receive command, should the program die before it can send it.
-  emergencyRelease_.set(colour == kLampRed ? kReceiveCommand : std::string_view());
+  keepReleaseReady();
+  // Whatever turned the lamp red (a request, a click, a cut command, a start-up box's request), the
+  // time-out counts from here; green stops it.
+  timeout_.lampTurned(colour == kLampRed);
   window_.setLampColour(colour);
+  return true;
+}
+
+void Form::keepReleaseReady() {
+  std::array<char, EmergencyRelease::kLongest> bytes{};
+  std::size_t size = 0;
+  if (lamp_ == kLampRed) {
+    for (const std::string_view part : {comport_.closingBytes(), kReceiveCommand}) {
+      for (const char c : part) {
+        if (size < bytes.size()) bytes[size++] = c;
+      }
+    }
+  }
+  const std::string_view release(bytes.data(), size);
+  if (emergencyRelease_.bytes() != release) emergencyRelease_.set(release);
 }
 
 std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
@@ -156,7 +176,7 @@ void Form::closing() {
   fieldLeftPending_ = false;
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
-  if (timeoutMinutes_ > 0) window_.cancelTimer(TimerId::transmitTimeout);
+  timeout_.stop();
   questions_.withdrawAll();
 }
 

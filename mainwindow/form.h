@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "mainwindow/layout.h"
+#include "mainwindow/transmit_timeout.h"
 #include "mainwindow/window.h"
 #include "mainwindow/window_events.h"
 #include "ptt/message_hook.h"
@@ -33,7 +34,9 @@ struct ControlState {
 
 class Form final : public WindowEvents {
  public:
-  Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook);
+  // `minute`: how long a minute of the transmit time-out lasts (see minuteLength).
+  Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
+       std::chrono::milliseconds minute = minuteOfThisProcess());
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
@@ -93,14 +96,20 @@ class Form final : public WindowEvents {
   bool setListIndex(int listIndex);
   bool setCheckValue(ControlId id, int value);
   void setEnabled(ControlId id, bool enabled);
-  void setLamp(Colour colour);
+  // True when the colour changed.
+  bool setLamp(Colour colour);
   // The request handler without the guard of the end, for the release that the end itself sends.
   void serve(std::int32_t function, std::int32_t state);
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
   bool settleFocus();
-  // Before the port closes under a keyed transmitter for a change of port or line settings, or for
-  // good: afterwards nothing the host sends could reach that radio in a form it knows.
+  // Before the port closes, is reconfigured or reopens under a keyed transmitter, or before the end:
+  // afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
+  // Closes the port. When the close had to drop bytes, the lamp shows what that port's radio is known
+  // to have had in full, or transmit when that is not known, and the tooltip says so.
+  bool closePort();
+  // Keeps the last-resort handler's bytes what releaseTransmitter() would write now.
+  void keepReleaseReady();
 
   // Saves a value of the store, except one whose default start-up applies in its place (StandIn). A
   // failed save says why on the lamp's tooltip until a save succeeds.
@@ -124,9 +133,9 @@ class Form final : public WindowEvents {
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
-  // command that was not sent, a time-out that sent the radio back to receive, a setting not saved).
+  // command that was not sent, one dropped as a port closed, a time-out that sent the radio back to
+  // receive, a setting not saved).
   void showNotes();
-  void restartTimeout();
   void transmitTimeoutElapsed();
 
   // Window options.
@@ -147,9 +156,10 @@ class Form final : public WindowEvents {
   Twips frameWidth_ = 0;
   std::string portNote_;
   std::string unsentNote_;
-  std::string timeoutNote_;
   std::string saveNote_;
-  int timeoutMinutes_ = 0;  // 0: off
+  std::string droppedNote_;
+  std::int16_t droppedPort_ = 0;  // the port whose close dropped a command, until it carries one whole again
+  TransmitTimeout timeout_;
   bool ended_ = false;
   bool startMinimized_ = false;  // until the front end has shown the window
   bool fieldLeftPending_ = false;

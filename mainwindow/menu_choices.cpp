@@ -17,12 +17,7 @@ void Form::menuChosen(MenuItem item) {
   if (isTimeoutItem(item)) {
     // In force at once, whether or not the store takes it.
     (void)saveSetting(kTxTimeoutKey, std::to_string(entry.timeoutMinutes));
-    timeoutMinutes_ = entry.timeoutMinutes;
-    if (lamp_ == kLampRed && timeoutMinutes_ > 0) {
-      restartTimeout();
-    } else {
-      window_.cancelTimer(TimerId::transmitTimeout);
-    }
+    timeout_.choose(entry.timeoutMinutes, lamp_ == kLampRed);
     showMenuChecks();
   } else if (item == MenuItem::dtrHigh) {
     toggleModemLine(kDtrKey);
@@ -41,7 +36,7 @@ void Form::toggleModemLine(const SettingKey& key) {
   flag.step(saveSetting(key, raised ? "0" : "1"));
   if (flag.test(comport_.portOpen(), true)) {
     releaseTransmitter();
-    flag.step(comport_.setPortOpen(false));
+    flag.step(closePort());
   }
   flag.step(openPort());
   showMenuChecks();
@@ -50,7 +45,7 @@ void Form::toggleModemLine(const SettingKey& key) {
 
 void Form::showMenuChecks() {
   for (const MenuEntry& item : kMenu) {
-    if (isTimeoutItem(item.id)) window_.setMenuChecked(item.id, item.timeoutMinutes == timeoutMinutes_);
+    if (isTimeoutItem(item.id)) window_.setMenuChecked(item.id, item.timeoutMinutes == timeout_.minutes());
   }
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));

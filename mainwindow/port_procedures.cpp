@@ -15,7 +15,7 @@ void Form::portSelectionChanged() {
   if (flag.test(comport_.portOpen(), true)) {
     // The host's "RX;" will go to the new port: the radio on this one would stay on the air.
     releaseTransmitter();
-    flag.step(comport_.setPortOpen(false));
+    flag.step(closePort());
   }
   flag.step(comport_.setCommPort(static_cast<std::int16_t>(control(ControlId::Combo1).listIndex + 1)));
   if (const auto port = flag.read(comport_.commPort()))
@@ -31,7 +31,7 @@ void Form::settingsTextChanged() {
   if (flag.test(comport_.portOpen(), true)) {
     // Under new line settings the radio may not understand the host's "RX;" any more.
     releaseTransmitter();
-    flag.step(comport_.setPortOpen(false));
+    flag.step(closePort());
   }
   flag.step(comport_.setSettings(text));
   flag.step(saveSetting(kSettingsKey, text));
@@ -40,7 +40,13 @@ void Form::settingsTextChanged() {
 
 void Form::settingsFieldLeft() {
   FailureFlag flag;
-  if (flag.test(comport_.portOpen(), true)) flag.step(comport_.setPortOpen(false));
+  if (flag.test(comport_.portOpen(), true)) {
+    // The stored text may not be the settings in force (the store refused a keystroke's save, or the
+    // file was edited meanwhile), and a port that does not close is reconfigured: a keyed radio goes
+    // back to receive while it still reads the line.
+    releaseTransmitter();
+    flag.step(closePort());
+  }
   if (const auto stored = flag.read(readSetting(kSettingsKey, kSettingsDefaultOnLeave)))
     flag.step(comport_.setSettings(*stored));
   // The port is open again before the box is shown: the host's requests, served while the box waits,
@@ -56,6 +62,7 @@ bool Form::openPort() {
   (void)comport_.setDtrEnable(raised(kDtrKey));
   (void)comport_.setRtsEnable(raised(kRtsKey));
   const bool opened = comport_.setPortOpen(true);
+  keepReleaseReady();
   // Why it failed, where the operator looks, and gone once it opens: also the only word of a failure
   // when the procedure shows no box.
   std::string note;

@@ -38,50 +38,42 @@ void Form::serve(std::int32_t function, std::int32_t state) {
     return;
   }
   const bool sent = comport_.setOutput(command);
-  // The lamp shows what the radio was last told in full. A write that failed part-way leaves that as
-  // it was, except that the ';' closing an earlier fragment can complete the command it came from.
-  const std::string_view told = comport_.lastWholeCommand();
-  if (sent) {
-    setLamp(colour);
-  } else if (told == kTransmitCommand) {
-    setLamp(kLampRed);
-  } else if (told == kReceiveCommand) {
-    setLamp(kLampGreen);
-  }
+  // The lamp shows what the radio was last told in full. A write that failed, also part-way, leaves it
+  // as it was: the closing of a fragment never completes a command (see SerialControl).
+  const bool turned = sent && setLamp(colour);
   // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
-  if (timeoutMinutes_ > 0) {
-    if (lamp_ != kLampRed) {
-      window_.cancelTimer(TimerId::transmitTimeout);
-    } else if (state == 1) {
-      restartTimeout();
-    }
-  }
+  // A lamp this request turned red has just started it.
+  if (state == 1 && lamp_ == kLampRed && !turned) timeout_.startAgain();
+  keepReleaseReady();
   // The notes change only when something went wrong or came right: the usual request writes no text.
-  const bool clearTimeoutNote = state == 1 && !timeoutNote_.empty();
-  if (!sent || !unsentNote_.empty() || clearTimeoutNote) {
+  const bool clearedTimeoutNote = state == 1 && timeout_.clearNote();
+  const bool droppedPortToldAgain = sent && droppedPort_ != 0 && comport_.commPort() == droppedPort_;
+  if (!sent || !unsentNote_.empty() || clearedTimeoutNote || droppedPortToldAgain) {
     unsentNote_ = sent ? std::string() : unsentNote(command);
-    if (clearTimeoutNote) timeoutNote_.clear();
+    if (droppedPortToldAgain) {
+      droppedNote_.clear();
+      droppedPort_ = 0;
+    }
     showNotes();
   }
 }
 
-void Form::restartTimeout() { window_.startTimer(TimerId::transmitTimeout, std::chrono::minutes(timeoutMinutes_)); }
-
 void Form::transmitTimeoutElapsed() {
-  if (timeoutMinutes_ == 0 || lamp_ != kLampRed) return;
+  if (timeout_.minutes() == 0 || lamp_ != kLampRed) return;
   // As a receive request does. A line that does not take it is tried again after another period.
   serve(0, 0);
   if (lamp_ == kLampRed) {
-    restartTimeout();
+    timeout_.startAgain();
     return;
   }
-  timeoutNote_ = "Transmit time-out: sent RX; at " + window_.timeOfDay();
+  timeout_.noteRanOut(window_.timeOfDay());
   showNotes();
 }
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  for (const std::string* note : {&portNote_, &unsentNote_, &timeoutNote_, &saveNote_}) {
+  const std::string* const notes[] = {&portNote_, &unsentNote_, &droppedNote_, &timeout_.note(), &saveNote_};
+  for (const std::string* note : notes) {
     if (note->empty()) continue;
     tip += '\n';
     tip += *note;
@@ -91,6 +83,23 @@ void Form::showNotes() {
 
 void Form::releaseTransmitter() {
   if (lamp_ == kLampRed) serve(0, 0);
+}
+
+bool Form::closePort() {
+  const bool closed = comport_.setPortOpen(false);
+  if (comport_.takeCloseDrop()) {
+    // Bytes still queued were dropped: the radio may not have had the last commands, and what the
+    // operator must assume of a radio whose last command is not known is that it transmits.
+    const bool receives = comport_.lastWholeCommand() == kReceiveCommand;
+    setLamp(receives ? kLampGreen : kLampRed);
+    const std::int16_t port = comport_.commPort().value_or(0);
+    droppedPort_ = port;
+    droppedNote_ = "A command to COM" + std::to_string(port) + " was dropped as the port closed";
+    if (!receives) droppedNote_ += ": its radio may still be transmitting";
+    showNotes();
+  }
+  keepReleaseReady();
+  return closed;
 }
 
 void Form::lampClicked() {

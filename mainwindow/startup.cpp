@@ -7,6 +7,7 @@
 #include "common/failure_flag.h"
 #include "mainwindow/form.h"
 #include "ptt/host_message.h"
+#include "ptt/lamp.h"
 #include "settings/keys.h"
 #include "settings/stored_values.h"
 
@@ -20,6 +21,12 @@ void Form::load() {
   const auto stored = [&](const SettingKey& k) {
     return standIn_.valueOf(k, flag.read(readSetting(k, k.startUpDefault)));
   };
+
+  // The stored time-out first, before anything can serve a request: a request served while a box of
+  // start-up is open keys the radio like any other, and its count must run. A time-out that does not
+  // read as one the menu offers is off, and stays as it was stored.
+  const int minutes = transmitTimeoutMinutes(readSetting(kTxTimeoutKey, kTxTimeoutKey.startUpDefault));
+  timeout_.choose(minutes, lamp_ == kLampRed);
 
   // The host's message gets its number and the window its hook: from here on the host is served, also
   // while a box that start-up shows is open.
@@ -62,9 +69,7 @@ void Form::load() {
     window_.setControlBox(ControlId::Label3, target);
   }
 
-  // Then the menu's choices. A time-out that does not read as one the menu offers is off, and stays as
-  // it was stored.
-  timeoutMinutes_ = transmitTimeoutMinutes(readSetting(kTxTimeoutKey, kTxTimeoutKey.startUpDefault));
+  // Then the menu's check marks.
   showMenuChecks();
 }
 

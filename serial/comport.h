@@ -30,9 +30,16 @@ class Comport {
   [[nodiscard]] virtual bool setRtsEnable(bool enable) = 0;
   // True when every byte of the text went onto the line.
   [[nodiscard]] virtual bool setOutput(std::string_view text) = 0;
-  // The last command (text ending in ';') the line carried whole, so the radio has it in full;
-  // empty before the first.
+  // The last command (text ending in ';') that the port in force carried whole, so its radio has it in
+  // full; kept for each port. Empty before the first, and when a close dropped bytes and what the radio
+  // last had in full is not known.
   virtual std::string_view lastWholeCommand() const = 0;
+  // What the next write on the port in force puts before its command, so that the radio discards a
+  // fragment it holds (see SerialControl); empty when it holds none.
+  virtual std::string_view closingBytes() const = 0;
+  // True, once, after a close that had to drop bytes still queued: lastWholeCommand() then says what
+  // the port's radio is known to have had in full.
+  virtual bool takeCloseDrop() = 0;
   // Why the port is closed when opening it last failed, with the port number it was; empty while
   // the last open succeeded, or before the first.
   virtual std::optional<OpenFailure> openFailure() const = 0;

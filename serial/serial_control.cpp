@@ -2,6 +2,7 @@
 #include "serial/serial_control.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace tavilo {
 
@@ -17,13 +18,8 @@ void SerialControl::Command::assign(std::string_view text) {
 bool SerialControl::setPortOpen(bool open) {
   if (!open) {
     if (open_) ++lineChanges_;
-    // Bytes dropped at the close may have cut a command anywhere: the radio's parser is in an unknown
-    // state, and the next command on this port starts with a ';' to be sure.
-    if (!device_.close() && open_) {
-      fragmentPort_ = port_;
-      fragmentOf_.clear();
-      fragmentSent_ = 0;
-    }
+    const std::size_t dropped = device_.close();
+    if (open_ && dropped > 0) recountAfterDrop(dropped);
     open_ = false;
     return true;
   }
@@ -31,9 +27,39 @@ bool SerialControl::setPortOpen(bool open) {
   ++lineChanges_;
   open_ = device_.open(port_, settings_, lines_);
   openFailure_.reset();
-  if (!open_) openFailure_ = device_.lastOpenFailure();
-  return open_;
+  if (!open_) {
+    openFailure_ = device_.lastOpenFailure();
+    return false;
+  }
+  recentCount_ = 0;
+  before_ = {radio().lastWhole, 0};
+  written_ = 0;
+  return true;
 }
+
+void SerialControl::recountAfterDrop(std::size_t dropped) {
+  closeDropped_ = true;
+  Radio& r = radio();
+  // The radio may hold any part of what was dropped.
+  r.holdsFragment = true;
+  // The commands that ended before the dropped bytes surely left; the ones after may or may not have.
+  const bool countKnown = dropped != SerialDevice::kDroppedUnknown && dropped <= written_;
+  const std::uint64_t surelyLeft = countKnown ? written_ - dropped : 0;
+  if (surelyLeft < before_.end) {
+    r.lastWhole.clear();  // some of the commands that may have left are no longer kept
+    return;
+  }
+  std::size_t firstUnsure = 0;
+  while (firstUnsure < recentCount_ && recent_[firstUnsure].end <= surelyLeft) ++firstUnsure;
+  const Command known = firstUnsure == 0 ? before_.command : recent_[firstUnsure - 1].command;
+  // Known only when every command that may have left would have left the radio as the known one did.
+  r.lastWhole = known;
+  for (std::size_t i = firstUnsure; i < recentCount_; ++i) {
+    if (!(recent_[i].command == known)) r.lastWhole.clear();
+  }
+}
+
+bool SerialControl::takeCloseDrop() { return std::exchange(closeDropped_, false); }
 
 bool SerialControl::setCommPort(std::int16_t port) {
   if (open_ || port < kFirstCommPort || port > kLastCommPort) return false;
@@ -65,42 +91,48 @@ bool SerialControl::setRtsEnable(bool enable) {
   return true;
 }
 
-void SerialControl::fragmentClosed() {
-  const std::string_view of = fragmentOf_.view();
-  if (!of.empty() && of.back() == ';' && fragmentSent_ + 1 == of.size()) lastWhole_ = fragmentOf_;
-  fragmentPort_ = 0;
+std::string_view SerialControl::closingBytes() const {
+  return radio().holdsFragment ? kFragmentClosing : std::string_view();
 }
 
-bool SerialControl::noteSent(std::string_view text, std::size_t sent) {
-  if (sent == text.size()) {
-    if (!text.empty() && text.back() == ';') lastWhole_.assign(text);
-    return true;
+bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_t closing) {
+  written_ += took;
+  Radio& r = radio();
+  // Cut inside the closing bytes: what the radio holds is still no command, and the next closing ends it.
+  if (took < closing || (took == 0 && !text.empty())) return false;
+  r.holdsFragment = false;
+  const std::size_t sent = took - closing;
+  if (sent < text.size()) {
+    if (sent > 0 && text[sent - 1] != ';') r.holdsFragment = true;
+    return false;
   }
-  if (sent > 0 && text[sent - 1] != ';') {
-    fragmentPort_ = port_;
-    fragmentOf_.assign(text);
-    fragmentSent_ = sent;
+  if (!text.empty() && text.back() == ';') {
+    r.lastWhole.assign(text);
+    if (recentCount_ == recent_.size()) {
+      before_ = recent_[0];
+      std::copy(recent_.begin() + 1, recent_.end(), recent_.begin());
+      --recentCount_;
+    }
+    recent_[recentCount_++] = {r.lastWhole, written_};
   }
-  return false;
+  return true;
 }
 
 bool SerialControl::setOutput(std::string_view text) {
   if (!open_) return false;
-  if (fragmentPort_ != port_) return noteSent(text, device_.write(text));
+  const std::string_view closing = closingBytes();
+  if (closing.empty()) return noteSent(text, device_.write(text), 0);
 
-  // One write for the ';' and the command where they fit, so they leave together.
+  // One write for the closing bytes and the command where they fit, so they leave together.
   std::array<char, 16> joined{};
-  if (text.size() < joined.size()) {
-    joined[0] = ';';
-    std::copy(text.begin(), text.end(), joined.begin() + 1);
-    const std::size_t took = device_.write({joined.data(), text.size() + 1});
-    if (took == 0) return false;
-    fragmentClosed();
-    return noteSent(text, took - 1);
+  if (closing.size() + text.size() <= joined.size()) {
+    std::copy(closing.begin(), closing.end(), joined.begin());
+    std::copy(text.begin(), text.end(), joined.begin() + static_cast<std::ptrdiff_t>(closing.size()));
+    return noteSent(text, device_.write({joined.data(), closing.size() + text.size()}), closing.size());
   }
-  if (device_.write(";") == 0) return false;
-  fragmentClosed();
-  return noteSent(text, device_.write(text));
+  const std::size_t tookClosing = device_.write(closing);
+  if (tookClosing < closing.size()) return noteSent(text, tookClosing, closing.size());
+  return noteSent(text, closing.size() + device_.write(text), closing.size());
 }
 
 }  // namespace tavilo

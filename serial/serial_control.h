@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "serial/comport.h"
 #include "serial/line_settings.h"
@@ -14,6 +15,13 @@ namespace tavilo {
 
 inline constexpr std::int16_t kFirstCommPort = 1;
 inline constexpr std::int16_t kLastCommPort = 16;
+
+// What closes a fragment, a command cut short on the line, before the next command on that port: two
+// bytes that are no letter, digit, space, sign or control character, then the terminator. Whatever the
+// radio holds ("T", "TX", "R", "RX", those with part of an earlier closing, or nothing) becomes one
+// command that is no command name and no parameter of "TX" or "RX" at any length, so a Kenwood answers
+// "?;" and does nothing. A ';' alone would complete a cut "TX" into a transmission nobody asked for.
+inline constexpr std::string_view kFragmentClosing = "??;";
 
 class SerialControl final : public Comport {
  public:
@@ -30,10 +38,13 @@ class SerialControl final : public Comport {
   bool setDtrEnable(bool enable) override;
   bool setRtsEnable(bool enable) override;
   // Commands end in ';'. When a write stopped part-way, the radio holds the start of a command whose
-  // end never came; the next write on that port puts a ';' first, so the radio rejects the fragment
-  // instead of reading it glued to the next command ("R" + "RX;" would be "RRX;").
+  // end never came; the next write on that port puts kFragmentClosing first, so the radio discards the
+  // fragment instead of reading it glued to the next command ("R" + "RX;" would be "RRX;") or
+  // completed by it.
   bool setOutput(std::string_view text) override;
-  std::string_view lastWholeCommand() const override { return lastWhole_.view(); }
+  std::string_view lastWholeCommand() const override { return radio().lastWhole.view(); }
+  std::string_view closingBytes() const override;
+  bool takeCloseDrop() override;
   std::optional<OpenFailure> openFailure() const override { return openFailure_; }
   std::string settingsText() const override { return formatLineSettings(settings_); }
   std::size_t input(std::span<char> into) override { return open_ ? device_.read(into) : 0; }
@@ -49,15 +60,32 @@ class SerialControl final : public Comport {
     void assign(std::string_view text);
     void clear() { size_ = 0; }
     std::string_view view() const { return {bytes_.data(), size_}; }
+    bool operator==(const Command& other) const { return view() == other.view(); }
 
    private:
     std::array<char, 8> bytes_{};
     std::size_t size_ = 0;
   };
 
-  // The fragment's closing ';' went out: a fragment short of nothing but its ';' is now whole.
-  void fragmentClosed();
-  bool noteSent(std::string_view text, std::size_t sent);
+  // What the radio on one port holds, as far as the program knows.
+  struct Radio {
+    Command lastWhole;          // empty: none known
+    bool holdsFragment = false;  // bytes after its last ';': a cut command, or whatever a dropped close left
+  };
+
+  // A whole command written since the port opened, and where it ended in the bytes written since then.
+  struct Sent {
+    Command command;
+    std::uint64_t end = 0;
+  };
+
+  Radio& radio() { return radios_[static_cast<std::size_t>(port_ - kFirstCommPort)]; }
+  const Radio& radio() const { return radios_[static_cast<std::size_t>(port_ - kFirstCommPort)]; }
+  // Counts the bytes the line took, and keeps what a whole command changed.
+  bool noteSent(std::string_view text, std::size_t took, std::size_t closing);
+  // After a close dropped at most `dropped` bytes from the end of what was written: which command the
+  // radio is known to have had last.
+  void recountAfterDrop(std::size_t dropped);
 
   SerialDevice& device_;
   bool open_ = false;
@@ -66,11 +94,15 @@ class SerialControl final : public Comport {
   ModemLines lines_;       // both low
   std::optional<OpenFailure> openFailure_;
   std::uint32_t lineChanges_ = 0;
-  Command lastWhole_;
-  // The port whose radio holds a fragment (0: none), the command it came from and how much of it went out.
-  std::int16_t fragmentPort_ = 0;
-  Command fragmentOf_;
-  std::size_t fragmentSent_ = 0;
+  std::array<Radio, kLastCommPort> radios_;
+  bool closeDropped_ = false;
+
+  // The open port's recent whole commands, oldest first, and what stands for everything before them:
+  // the command the radio had last when the port opened (end 0), or the newest one that no longer fits.
+  std::array<Sent, 8> recent_;
+  std::size_t recentCount_ = 0;
+  Sent before_;
+  std::uint64_t written_ = 0;  // bytes the line took since the port opened
 };
 
 }  // namespace tavilo

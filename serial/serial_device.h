@@ -41,9 +41,12 @@ class SerialDevice {
   virtual bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) = 0;
   // Why the last open failed; Cause::none after one that succeeded.
   virtual OpenFailure lastOpenFailure() const = 0;
-  // Never fails; closing a closed device does nothing. Bytes still queued get a bounded time to leave;
-  // false when some had to be dropped, so the radio may have seen only part of a command.
-  virtual bool close() = 0;
+  // Never fails; closing a closed device does nothing. Bytes still queued get a bounded time to leave,
+  // and the rest are dropped, so the radio may have seen only part of what was written. Returns how
+  // many bytes were dropped at most, counted from the end of what was written: 0 when every byte left,
+  // kDroppedUnknown when some were dropped and the device cannot tell how many.
+  static constexpr std::size_t kDroppedUnknown = static_cast<std::size_t>(-1);
+  virtual std::size_t close() = 0;
   // Whether this platform can drive a line with these settings at all (e.g. 1.5 stop bits).
   // Asked before settings are taken, open or not, so a refusal leaves the settings in force.
   virtual bool supports(const LineSettings& settings) const = 0;

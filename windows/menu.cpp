@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "mainwindow/window_events.h"
@@ -27,16 +27,6 @@ std::optional<MenuItem> itemOfCommand(UINT command) {
     if (commandOf(item.id) == command) return item.id;
   }
   return std::nullopt;
-}
-
-// How long a minute of the transmit time-out lasts: a minute, unless the tests shorten it.
-DWORD minuteLengthMs() {
-  char text[32] = {};
-  if (GetEnvironmentVariableA("TAVILO_TEST_MINUTE_MS", text, sizeof text) > 0) {
-    const long ms = std::strtol(text, nullptr, 10);
-    if (ms > 0) return static_cast<DWORD>(ms);
-  }
-  return 60 * 1000;
 }
 
 }  // namespace
@@ -94,12 +84,9 @@ void WindowWin::setMenuChecked(MenuItem item, bool checked) {
 }
 
 void WindowWin::startTimer(TimerId id, std::chrono::milliseconds delay) {
-  static const DWORD minute = minuteLengthMs();
-  auto ms = delay.count();
-  if (id == TimerId::transmitTimeout) ms = ms * minute / 60000;
   // SetTimer takes no less than USER_TIMER_MINIMUM: a delay of 0 runs out at the next chance.
-  SetTimer(hwnd_, timerOf(id), static_cast<UINT>(std::clamp<long long>(ms, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM)),
-           nullptr);
+  const auto ms = std::clamp<std::chrono::milliseconds::rep>(delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  SetTimer(hwnd_, timerOf(id), static_cast<UINT>(ms), nullptr);
 }
 
 void WindowWin::cancelTimer(TimerId id) { KillTimer(hwnd_, timerOf(id)); }

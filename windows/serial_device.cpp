@@ -132,12 +132,12 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
   return true;
 }
 
-bool SerialDeviceWin::close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return true;
+std::size_t SerialDeviceWin::close() {
+  if (handle_ == INVALID_HANDLE_VALUE) return 0;
   // Writes are synchronous and nothing is purged: closing takes back nothing that was written.
   CloseHandle(handle_);
   handle_ = INVALID_HANDLE_VALUE;
-  return true;
+  return 0;
 }
 
 bool SerialDeviceWin::configure(const LineSettings& s) {

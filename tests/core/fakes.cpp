@@ -26,11 +26,11 @@ bool FakeDevice::open(std::int16_t port, const LineSettings& settings, ModemLine
   return true;
 }
 
-bool FakeDevice::close() {
+std::size_t FakeDevice::close() {
   log.push_back("close");
   const bool dropped = isOpen && dropsOnClose;
   isOpen = false;
-  return !dropped;
+  return dropped ? droppedCount : 0;
 }
 
 bool FakeDevice::supports(const LineSettings& settings) const {
@@ -84,6 +84,8 @@ bool FaultyComport::setDtrEnable(bool enable) { return inner_.setDtrEnable(enabl
 bool FaultyComport::setRtsEnable(bool enable) { return inner_.setRtsEnable(enable); }
 bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(text); }
 std::string_view FaultyComport::lastWholeCommand() const { return inner_.lastWholeCommand(); }
+std::string_view FaultyComport::closingBytes() const { return inner_.closingBytes(); }
+bool FaultyComport::takeCloseDrop() { return inner_.takeCloseDrop(); }
 std::optional<OpenFailure> FaultyComport::openFailure() const { return inner_.openFailure(); }
 std::string FaultyComport::settingsText() const { return inner_.settingsText(); }
 std::size_t FaultyComport::input(std::span<char> into) { return inner_.input(into); }

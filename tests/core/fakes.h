@@ -29,7 +29,7 @@ class FakeDevice final : public SerialDevice {
  public:
   bool open(std::int16_t port, const LineSettings& settings, ModemLines lines) override;
   OpenFailure lastOpenFailure() const override { return failure; }
-  bool close() override;
+  std::size_t close() override;
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
@@ -42,6 +42,7 @@ class FakeDevice final : public SerialDevice {
   // A stalling line: each write takes at most the next of these many bytes (then every byte again).
   std::vector<std::size_t> takes;
   bool dropsOnClose = false;  // a close has to drop queued bytes
+  std::size_t droppedCount = kDroppedUnknown;  // how many such a close says it dropped at most
   std::string written;        // every byte that reached the radio
   ModemLines lines;           // as the last open set them
   LineSettings inForce;       // as the last open or reconfigure set them
@@ -71,6 +72,8 @@ class FaultyComport final : public Comport {
   bool setRtsEnable(bool enable) override;
   bool setOutput(std::string_view text) override;
   std::string_view lastWholeCommand() const override;
+  std::string_view closingBytes() const override;
+  bool takeCloseDrop() override;
   std::optional<OpenFailure> openFailure() const override;
   std::string settingsText() const override;
   std::size_t input(std::span<char> into) override;

@@ -16,7 +16,7 @@ class FormTest : public ::testing::Test {
   FakeStore store;
   FakeWindow window;
   FakeHook hook;
-  Form form{comport, store, window, hook};
+  Form form{comport, store, window, hook, std::chrono::minutes(1)};  // a real minute, whatever the environment says
 
   // Runs the start-up sequence and forgets what it did, so a test sees only its own effects.
   void startAndClearRecords();

@@ -6,6 +6,10 @@
 namespace tavilo::test {
 namespace {
 
+struct Request {
+  std::int64_t function, state;
+};
+
 class PortProceduresTest : public FormTest {
  protected:
   void SetUp() override {
@@ -153,14 +157,16 @@ TEST_F(PortProceduresTest, APortThatCannotOpenOnLeavingShowsNothing) {
 
 // Changing the port or the line settings while transmitting sends the radio back to receive first:
 // the host's "RX;" would go to another port, or at settings the radio may not understand. Leaving the
-// field only reopens the same port at the settings already in force, so the transmission goes on.
-enum class Change { anotherPort, twoKeystrokes, leavingTheField };
+// field too, since the settings it applies may not be those in force, and when the port does not close
+// the line is reconfigured under the radio.
+enum class Change { anotherPort, twoKeystrokes, leavingTheField, leavingWhenTheCloseFails };
 
 struct ChangeWhileKeyed {
   const char* what;
   Change change;
   std::vector<std::string> log;
   Colour lamp;
+  std::vector<std::string> boxes;
 };
 
 void PrintTo(const ChangeWhileKeyed& c, std::ostream* os) { *os << c.what; }
@@ -172,6 +178,10 @@ class ChangesWhileTransmitting : public PortProceduresTest, public ::testing::Wi
       case Change::anotherPort: form.portChosen(1); break;
       case Change::twoKeystrokes: type("\b2"); break;
       case Change::leavingTheField: leaveField(); break;
+      case Change::leavingWhenTheCloseFails:
+        comport.failClose = true;
+        leaveField();
+        break;
     }
   }
 };
@@ -183,20 +193,38 @@ TEST_P(ChangesWhileTransmitting, ReleaseTheTransmitterFirstWhereTheRadioCouldBeL
   EXPECT_EQ(device.log, c.log);
   EXPECT_EQ(form.lampColour(), c.lamp);
   EXPECT_EQ(window.lamp, c.lamp);
-  EXPECT_TRUE(window.messageBoxes.empty());
+  EXPECT_EQ(window.messageBoxes, c.boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     PortProcedures, ChangesWhileTransmitting,
     ::testing::Values(
         ChangeWhileKeyed{"AnotherPort", Change::anotherPort,
-                         {"write TX;", "write RX;", "close", "open COM2 9600,n,8,1"}, kLampGreen},
+                         {"write TX;", "write RX;", "close", "open COM2 9600,n,8,1"}, kLampGreen, {}},
         ChangeWhileKeyed{"TwoKeystrokesInTheSettings", Change::twoKeystrokes,
                          {"write TX;", "write RX;", "close", "open COM1 9600,n,8,1", "close", "open COM1 9600,n,8,2"},
-                         kLampGreen},
+                         kLampGreen, {}},
         ChangeWhileKeyed{"LeavingTheField", Change::leavingTheField,
-                         {"write TX;", "close", "open COM1 9600,n,8,1"}, kLampRed}),
+                         {"write TX;", "write RX;", "close", "open COM1 9600,n,8,1"}, kLampGreen, {}},
+        ChangeWhileKeyed{"LeavingTheFieldWhenTheCloseFails", Change::leavingWhenTheCloseFails,
+                         {"write TX;", "write RX;", "reconfigure 9600,n,8,1"}, kLampGreen,
+                         {std::string(kInvalidComportSettings)}}),
     [](const ::testing::TestParamInfo<ChangeWhileKeyed>& info) { return std::string(info.param.what); });
+
+TEST_F(PortProceduresTest, LeavingTheFieldWithOtherSettingsStoredReleasesTheRadioAtTheSettingsInForce) {
+  // The store refuses the keystrokes' saves: 4800 is in force, 9600 stays stored.
+  store.values["Com/Settings"] = "9600,n,8,1";
+  store.readOnly = true;
+  type("\b\b\b\b\b\b\b\b\b\b4800,n,8,1");
+  ASSERT_EQ(describe(serial.settings()), "4800,n,8,1");
+  device.log.clear();
+  host(0, 1);
+  leaveField();
+  EXPECT_EQ(device.log, (std::vector<std::string>{"write TX;", "write RX;", "close", "open COM1 9600,n,8,1"}))
+      << "RX; goes out at 4800, where the radio still reads it";
+  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_TRUE(window.messageBoxes.empty());
+}
 
 TEST_F(PortProceduresTest, APortChangeGoesAheadWhenTheReleaseCannotBeSent) {
   host(0, 1);
@@ -212,11 +240,11 @@ TEST_F(PortProceduresTest, TheHostIsServedWhileTheInvalidSettingsBoxWaits) {
   type("\b\b\b\b\b\b\b\b\b\b9600,x,8,1");
   host(0, 1);
   device.written.clear();
-  window.whileMessageBoxOpen = [&] { host(0, 0); };
+  window.whileMessageBoxOpen = [&] { host(0, 1); };
   leaveField();
   EXPECT_EQ(window.messageBoxes, (std::vector<std::string>{std::string(kInvalidComportSettings)}));
-  EXPECT_EQ(device.written, "RX;") << "the port is open again before the box is shown";
-  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_EQ(device.written, "RX;TX;") << "released as the field was left; the port is open again before the box";
+  EXPECT_EQ(window.lamp, kLampRed);
   EXPECT_EQ(describe(serial.settings()), "9600,n,8,1");
   EXPECT_EQ(store.values["Com/Settings"], "9600,x,8,1");
 }
@@ -226,12 +254,13 @@ TEST_F(PortProceduresTest, EndingWhileTheInvalidSettingsBoxWaitsReleasesTheTrans
   host(0, 1);
   device.written.clear();
   window.whileMessageBoxOpen = [&] {
+    host(0, 1);  // keyed again under the box
     form.closing();
     host(0, 1);
   };
   form.textFocusLost();
   form.panelButtonClicked();  // the click that moved the focus: it must not act once the program ends
-  EXPECT_EQ(device.written, "RX;");
+  EXPECT_EQ(device.written, "RX;TX;RX;") << "released as the field was left, then at the end";
   EXPECT_EQ(form.control(ControlId::Command1).text, kLessText);
 }
 
@@ -266,6 +295,7 @@ TEST_F(PortProceduresTest, EachGestureRunsAWaitingFieldLeaveFirst) {
       {"focus change complete", [&] { form.focusChangeComplete(); }},
   };
   for (const auto& [what, gesture] : gestures) {
+    form.ptt(0, 0);  // the lamp click keyed the radio, which leaving the field would release first
     device.log.clear();
     const std::string reopen = "open COM" + std::to_string(device.openPort) + " " + store.values["Com/Settings"];
     form.textFocusLost();
@@ -317,6 +347,66 @@ TEST_F(PortProceduresTest, TheModemLinesFollowTheStoreOnEveryOpen) {
   }
   EXPECT_TRUE(window.messageBoxes.empty());
   EXPECT_EQ(store.values.count("Com/DTR") + store.values.count("Com/RTS"), 2u) << "the program never writes them";
+}
+
+// A close that has to drop bytes still queued (a stalled line): the lamp shows what the radio is known
+// to have had in full, or transmit when that is not known, and the tooltip says a command was dropped.
+struct DroppedClose {
+  const char* what;
+  std::vector<Request> requests;  // before the port is changed
+  std::size_t dropped;            // what the close says it dropped at most
+  Colour lamp;
+  bool mayTransmit;
+};
+
+TEST_F(PortProceduresTest, ALampAfterADroppedCloseShowsWhatTheRadioIsKnownToHaveHad) {
+  const DroppedClose cases[] = {
+      {"the release dropped", {{0, 1}}, 3, kLampRed, true},
+      {"how much was dropped is not known", {{0, 1}}, SerialDevice::kDroppedUnknown, kLampRed, true},
+      {"a receive dropped after a receive that left", {{0, 0}, {0, 0}}, 3, kLampGreen, false},
+      {"a receive dropped after a transmit that left", {{0, 1}, {0, 0}}, 3, kLampRed, true},
+      {"the only command dropped", {{0, 0}}, 3, kLampRed, true},
+  };
+  for (const DroppedClose& c : cases) {
+    FakeDevice line;
+    SerialControl control(line);
+    FakeStore values;
+    FakeWindow shown;
+    FakeHook link;
+    Form f(control, values, shown, link, std::chrono::minutes(1));
+    f.load();
+    for (const Request& r : c.requests) {
+      f.ptt(static_cast<std::int32_t>(r.function), static_cast<std::int32_t>(r.state));
+    }
+    line.dropsOnClose = true;
+    line.droppedCount = c.dropped;
+    f.portChosen(1);
+    line.dropsOnClose = false;
+    EXPECT_EQ(f.lampColour(), c.lamp) << c.what;
+    EXPECT_EQ(shown.lamp, c.lamp) << c.what;
+    const std::string& tip = shown.toolTips[ControlId::Label3];
+    EXPECT_NE(tip.find("A command to COM1 was dropped as the port closed"), std::string::npos) << c.what << ": " << tip;
+    EXPECT_EQ(tip.find("its radio may still be transmitting") != std::string::npos, c.mayTransmit)
+        << c.what << ": " << tip;
+    EXPECT_TRUE(shown.messageBoxes.empty()) << c.what;
+  }
+}
+
+TEST_F(PortProceduresTest, TheNoteOfADroppedCommandStaysUntilThatPortCarriesACommandWholeAgain) {
+  host(0, 1);
+  device.dropsOnClose = true;
+  device.droppedCount = 3;
+  form.portChosen(1);  // "RX;" went to COM1's queue and was dropped there
+  device.dropsOnClose = false;
+  EXPECT_EQ(device.log, (std::vector<std::string>{"write TX;", "write RX;", "close", "open COM2 9600,n,8,1"}));
+  EXPECT_EQ(window.lamp, kLampRed) << "COM1's radio may still be transmitting";
+  host(0, 0);
+  EXPECT_EQ(window.lamp, kLampGreen) << "the lamp follows the port in use";
+  EXPECT_NE(window.toolTips[ControlId::Label3].find("dropped"), std::string::npos) << "COM1 is still not known";
+  form.portChosen(0);
+  host(0, 0);
+  EXPECT_EQ(device.log.back(), "write ??;RX;") << "COM1's radio may hold part of a command";
+  EXPECT_EQ(window.toolTips[ControlId::Label3], kLampToolTip);
 }
 
 }  // namespace

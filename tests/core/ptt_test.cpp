@@ -117,6 +117,41 @@ TEST_F(PttTest, WhileTheLampIsRedALastResortHandlerWouldSendReceive) {
   EXPECT_EQ(form.emergencyRelease().bytes(), "") << "released at the end";
 }
 
+// The last-resort handler's bytes are exactly what the program itself writes to release the radio now:
+// after random runs of requests, cut writes and port changes that drop bytes, the end's own release
+// writes the same bytes, and nothing when they are empty.
+TEST(EmergencyReleaseBytes, AreWhatTheEndWouldWriteToReleaseTheRadio) {
+  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+    std::mt19937 random(seed);
+    FakeDevice device;
+    SerialControl serial(device);
+    FakeStore store;
+    FakeWindow window;
+    FakeHook hook;
+    Form form(serial, store, window, hook, std::chrono::minutes(1));
+    form.load();
+    const auto steps = random() % 12;
+    for (std::uint32_t i = 0; i < steps; ++i) {
+      switch (random() % 5) {
+        case 0: device.takes = {static_cast<std::size_t>(random() % 6)}; break;
+        case 1:
+          device.dropsOnClose = random() % 2 == 0;
+          device.droppedCount = random() % 2 == 0 ? SerialDevice::kDroppedUnknown : random() % 7;
+          form.portChosen(static_cast<int>(random() % 2));
+          device.dropsOnClose = false;
+          break;
+        default: form.ptt(0, static_cast<std::int32_t>(random() % 2)); break;
+      }
+    }
+    device.takes.clear();
+    const std::string release(form.emergencyRelease().bytes());
+    EXPECT_EQ(release.empty(), form.lampColour() != kLampRed) << "seed " << seed;
+    const std::size_t before = device.written.size();
+    form.closing();
+    EXPECT_EQ(device.written.substr(before), release) << "seed " << seed;
+  }
+}
+
 TEST_F(PttTest, ClosingWhileTransmittingReleasesTheTransmitterOnce) {
   host(0, 1);
   form.closing();
@@ -189,20 +224,24 @@ TEST_F(PttTest, AfterACutTheNextRequestIsUnderstoodAndTheLampFollowsIt) {
   EXPECT_EQ(window.lamp, kLampRed) << "the radio was told nothing new in full";
   EXPECT_NE(window.toolTips[ControlId::Label3].find("\"RX;\" was not sent"), std::string::npos);
   host(0, 0);
-  EXPECT_EQ(device.written, "TX;R;RX;");
+  EXPECT_EQ(device.written, "TX;R??;RX;");
   EXPECT_EQ(window.lamp, kLampGreen);
   EXPECT_EQ(window.toolTips[ControlId::Label3], kLampToolTip);
 }
 
-TEST_F(PttTest, ACutTransmitCompletedByTheClosingSemicolonTurnsTheLampRed) {
+TEST_F(PttTest, ACutTransmitIsNeverCompletedByTheBytesThatCloseIt) {
   device.takes = {2, 1};
   host(0, 1);  // "TX" goes out
   EXPECT_EQ(window.lamp, kLampGreen);
-  host(0, 0);  // only the ';' before "RX;" goes out: the radio now has "TX;" in full
-  EXPECT_EQ(device.written, "TX;");
+  host(0, 0);  // only the first byte before "RX;" goes out: the radio holds "TX?", no command
+  EXPECT_EQ(device.written, "TX?");
+  EXPECT_EQ(window.lamp, kLampGreen);
+  EXPECT_EQ(form.emergencyRelease().bytes(), "") << "nothing is keyed";
+  host(0, 1);
+  EXPECT_EQ(device.written, "TX???;TX;") << "the fragment is discarded, and transmit comes as its own command";
   EXPECT_EQ(window.lamp, kLampRed);
   form.closing();
-  EXPECT_EQ(device.written, "TX;RX;") << "and the end releases it";
+  EXPECT_EQ(device.written, "TX???;TX;RX;");
 }
 
 TEST_F(PttTest, NothingIsServedAfterTheEnd) {

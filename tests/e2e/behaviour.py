@@ -40,6 +40,15 @@ class BehaviourTest(unittest.TestCase):
     def assertRadioSilent(self, radio=None, within=None):
         (radio or self.radio).expect_nothing(within)
 
+    def assertLine(self, wanted, msg=None, radio=None, timeout=5.0):
+        """The radio's line comes to these settings (baud, parity, data bits, two stop bits): a procedure
+        that closes and opens the port again passes through the pseudo-terminal's own settings."""
+        line = radio or self.radio
+        try:
+            wait_for(f"the line at {wanted}", lambda: line.termios() == wanted, timeout=timeout)
+        except AssertionError:
+            self.assertEqual(line.termios(), wanted, msg)
+
     def record(self, radio=None):
         """Reads the radio in a thread of its own until the end of the test."""
         recorder = (radio or self.radio).record()

@@ -121,8 +121,8 @@ TEST_F(SerialDeviceQtTest, MissingDeviceFailsToOpenAndWritesFail) {
 
 TEST_F(SerialDeviceQtTest, ClosedDeviceWritesNothing) {
   ASSERT_TRUE(device.open(1, settings, ModemLines{}));
-  EXPECT_TRUE(device.close());
-  EXPECT_TRUE(device.close());
+  EXPECT_EQ(device.close(), 0u);
+  EXPECT_EQ(device.close(), 0u);
   EXPECT_EQ(device.write("TX;"), 0u);
   EXPECT_EQ(radio.read(0), "");
 }
@@ -185,7 +185,7 @@ TEST_F(SerialDeviceQtTest, AWriteCutByAStalledLineReportsWhatWentOutAndTakesNoth
   EXPECT_EQ(device.write("TX;"), 2u);
   const std::string queued = radio.readAll();
   EXPECT_EQ(queued.substr(queued.size() - 3), "yTX") << "the fragment is not flushed";
-  EXPECT_TRUE(device.close()) << "a pseudo-terminal keeps nothing queued on its side";
+  EXPECT_EQ(device.close(), 0u) << "a pseudo-terminal keeps nothing queued on its side";
 }
 
 TEST_F(SerialDeviceQtTest, ADeviceWithoutModemLinesOpensWhateverTheLinesAsked) {

@@ -111,6 +111,9 @@ class Endings(BehaviourTest):
         self.transmit(program)
         program.key("Tab")
         self.assertBox(program, INVALID_SETTINGS)
+        self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+        self.assertReached(program.send(0, 1))  # keyed again while the box waits (and hides the lamp)
+        self.assertRadio(TX)
         program.signal(signal.SIGTERM)
         self.assertEqual(program.wait_ended(), 0)
         self.assertRadio(RX)

@@ -2,7 +2,7 @@
 one nothing, also while "Invalid comport settings" waits. (Signals and the end of the session are each
 platform's own: tests/e2e/linux/test_ptt.py, tests/e2e/windows/test_ptt.py.)"""
 from behaviour import INVALID_SETTINGS, BehaviourTest
-from host_requests import RX
+from host_requests import RX, TX
 from window_layout import COMMAND1
 
 
@@ -32,6 +32,9 @@ class Closing(BehaviourTest):
                 else:
                     program.click(COMMAND1)
                 self.assertBox(program, INVALID_SETTINGS)
+                self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+                self.assertReached(program.send(0, 1))  # keyed again while the box waits (and hides the lamp)
+                self.assertRadio(TX)
                 program.close()
                 self.assertEqual(program.wait_ended(), 0)
                 self.assertRadio(RX)  # once

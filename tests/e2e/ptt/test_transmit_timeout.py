@@ -1,11 +1,12 @@
 """The transmit time-out (off unless chosen): a lamp red with no transmit request for that long sends
 "RX;", turns the lamp and the window's icons green and notes the time in the lamp's tooltip; a host that
 keeps asking keeps the radio keyed; a receive request stops it; chosen in the menu while transmitting it
-starts at once; a stored value the menu does not offer is off and stays as stored."""
+starts at once; a request served under a box of start-up counts as any other; a stored value the menu
+does not offer is off and stays as stored."""
 import re
 import time
 
-from behaviour import BehaviourTest
+from behaviour import COM_PORT_ERROR, BehaviourTest
 from driver import wait_for
 from host_requests import RX, TX
 from window_layout import GREEN, RED, SHAPE1
@@ -88,6 +89,40 @@ class TransmitTimeout(BehaviourTest):
         gaps = [b[0] - a[0] for a, b in zip(keyed, keyed[1:])]
         self.assertLess(max(gaps), self.minute - 0.1, f"the requests came too far apart to keep it keyed: {gaps}")
         self.assertTimedOut(program, recorder, keyed[-1][0], "requests every half period")  # the last one counts
+
+    def test_a_transmit_request_served_under_a_start_up_box_has_its_time_out_running(self):
+        # The store refuses writes: start-up cannot store the port number and says "Com port error"
+        # before the window shows, and the host is served meanwhile.
+        self.store.write({("Com", "TxTimeout"): "1"})
+        self.store.refuse_writes()
+        self.minute = self.driver.minute_ms / 1000
+        program = self.start(shown=False, env={"TAVILO_TEST_MINUTE_MS": str(self.driver.minute_ms)})
+        box = self.assertBox(program, COM_PORT_ERROR, shown=False)
+        recorder = self.record()
+        self.assertReached(program.send(0, 1))
+        tx_at = recorder.wait_command(TX, None, 5)
+        self.assertIsNotNone(tx_at, "a transmit request under the box: no TX; at the radio")
+        rx_at = recorder.wait_command(RX, tx_at, self.minute + 5)
+        self.assertIsNotNone(rx_at, f"no RX; within {self.minute + 5:.1f} s of a transmit request under the box")
+        waited = rx_at - tx_at
+        self.assertGreaterEqual(waited, self.minute - 0.05, "RX; came too soon")
+        self.assertLess(waited, 2 * self.minute, f"RX; came {waited:.2f} s after, not one period")
+        program.dismiss(box)
+        program.wait_shown()
+        self.assertLamp(program, GREEN)
+        self.assertEqual([command for _, command in recorder.commands()], [TX, RX], "nothing more")
+
+    def test_the_tests_knob_never_makes_a_minute_shorter_than_100_ms(self):
+        self.minute = 0.1
+        program = self.start(stored={("Com", "TxTimeout"): "1"}, env={"TAVILO_TEST_MINUTE_MS": "1"})
+        recorder = self.record()
+        self.assertReached(program.send(0, 1))
+        tx_at = recorder.wait_command(TX, None, 5)
+        self.assertIsNotNone(tx_at, "a transmit request: no TX; at the radio")
+        rx_at = recorder.wait_command(RX, tx_at, 5)
+        self.assertIsNotNone(rx_at, "no RX; within 5 s of the transmit request")
+        self.assertGreaterEqual(rx_at - tx_at, 0.09, "a minute of 1 ms asked for, and one of 100 ms in force")
+        self.assertLamp(program, GREEN)
 
     def test_a_receive_request_stops_the_time_out(self):
         program = self.start_with("1")

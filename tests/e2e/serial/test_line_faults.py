@@ -1,6 +1,7 @@
 """A line that fails under the program: the device vanishes, or is pulled out and plugged in again (also
 in the middle of a flood), or stops taking bytes, whole or part-way through a command. The program lives
-on, the lamp shows what the radio was last told in full, and a cut command is closed before the next."""
+on, the lamp shows what the radio was last told in full, and a cut command is discarded, never completed,
+before the next."""
 import time
 
 from behaviour import COM_PORT_ERROR, BehaviourTest, colour_of
@@ -92,10 +93,15 @@ class LineGoesAway(BehaviourTest):
         self.assertIn(program.lamp(), (RED, GREEN))
 
 
-CUTS = [  # room left on the line, the request cut there, the request after; the radio's bytes from the cut on
-    (1, (0, 0), (0, 0), b"R;RX;"),
-    (2, (0, 1), (0, 0), b"TX;RX;"),
-    (2, (0, 0), (0, 1), b"RX;TX;"),
+# Room left on the line, the request cut there, the request after; the radio's bytes from the cut on. The
+# next command comes after "??;", which makes any fragment a command the radio ignores: a cut "TX" is
+# never completed, not even by a transmit request.
+CUTS = [
+    (1, (0, 0), (0, 0), b"R??;RX;"),
+    (2, (0, 1), (0, 0), b"TX??;RX;"),
+    (1, (0, 1), (0, 0), b"T??;RX;"),
+    (2, (0, 0), (0, 1), b"RX??;TX;"),
+    (2, (0, 1), (0, 1), b"TX??;TX;"),
 ]
 
 

@@ -1,11 +1,12 @@
 """The line settings: stored ones are in force on the line, stored ones the line rejects wait silently
 in the field; each key typed in the settings field is stored and tried on the line at once, and leaving
 the field with settings the line rejects says "Invalid comport settings" while the settings in force stay,
-and the host is served while that box waits. A press that leaves the field shows that box before it acts:
+and the host is served while that box waits. Leaving the field under a keyed radio sends "RX;" first, at
+the settings in force, which may not be those it applies. A press that leaves the field shows that box before it acts:
 a click on a control acts only after OK, a press released off its control is no click at all."""
 import time
 
-from behaviour import INVALID_SETTINGS, REJECTED, BehaviourTest
+from behaviour import COM_PORT_ERROR, INVALID_SETTINGS, REJECTED, BehaviourTest
 from driver import wait_for
 from host_requests import RX, TX
 from window_layout import CHECK2, COMMAND1, COMPACT_CLIENT_TWIPS, GREEN, RED, TEXT1, px
@@ -31,7 +32,9 @@ class LineSettings(BehaviourTest):
         program.click(TEXT1)
         program.key("Tab")
         self.dismissBox(program, INVALID_SETTINGS)
-        self.assertSendsAndShows(program, 0, 0, RX, GREEN)
+        self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+        self.assertLamp(program, GREEN)
+        self.assertSendsAndShows(program, 0, 1, TX, RED)
 
 
 class SettingsField(BehaviourTest):
@@ -51,7 +54,7 @@ class SettingsField(BehaviourTest):
         program.key("Tab")
         self.assertNoBox(program)
         self.assertControls(program, {"focus": "Check1"}, "the focus after Tab from the settings field")
-        self.assertEqual(self.radio.termios(), (4800, "n", 8, False))
+        self.assertLine((4800, "n", 8, False))
         self.transmit(program)
 
     def test_leaving_rejected_settings_says_invalid_comport_settings_and_the_line_keeps_its_own(self):
@@ -76,14 +79,37 @@ class SettingsField(BehaviourTest):
         self.transmit(program)
         program.key("Tab")
         box = self.assertBox(program, INVALID_SETTINGS, shown=True)
-        # The port was opened again before the box: the host's receive reaches the radio while it waits.
-        self.assertReached(program.send(0, 0))
-        self.assertRadio(RX)
+        self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+        # The port was opened again before the box: the host's requests reach the radio while it waits.
+        self.assertReached(program.send(0, 1))
+        self.assertRadio(TX)
         program.dismiss(box)
-        self.assertLamp(program, GREEN)
+        self.assertLamp(program, RED)
         self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the settings in force before")
         self.assertStored("Com", "Settings", REJECTED, timeout=0)
+        self.assertSendsAndShows(program, 0, 0, RX, GREEN)
+
+    def test_leaving_the_field_under_a_keyed_radio_releases_it_at_the_settings_in_force(self):
+        # The store refuses the keystrokes' saves: the typed 4800 is in force, 9600 stays stored, and
+        # leaving the field applies 9600 again. The radio, keyed at 4800, is told to receive at 4800.
+        self.store.write({("Com", "Settings"): "9600,n,8,1"})
+        self.store.refuse_writes()
+        program = self.start(shown=False)
+        self.dismissBox(program, COM_PORT_ERROR, shown=False)  # start-up cannot store the port number
+        program.wait_shown()
+        self.expand(program)
+        self.select_the_field(program)
+        program.type("4800,n,8,1")
+        wait_for("the typed settings in force", lambda: self.radio.termios()[0] == 4800, timeout=10, step=0.1)
+        self.radio.drain()
         self.transmit(program)
+        program.key("Tab")
+        self.assertNoBox(program)
+        self.assertRadio(RX)
+        self.assertLamp(program, GREEN)
+        self.assertEqual(self.radio.termios(), (9600, "n", 8, False), "the stored settings applied again")
+        self.assertStored("Com", "Settings", "9600,n,8,1", timeout=0)
+        self.assertSendsAndShows(program, 0, 1, TX, RED)
 
 
 # Presses that move the focus out of the field: the control pressed, whether the release is on it (a

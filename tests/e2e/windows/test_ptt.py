@@ -49,6 +49,9 @@ class EndOfSession(BehaviourTest):
         self.transmit(program)
         program.key("Tab")
         self.assertBox(program, INVALID_SETTINGS)
+        self.assertRadio(RX)  # leaving the field under a red lamp releases the radio first
+        self.assertReached(program.send(0, 1))  # keyed again while the box waits (and hides the lamp)
+        self.assertRadio(TX)
         ended = program.probe("backlog", "0", "1", "0", "1")
         self.assertEqual(ended["end_session_answered"], "1", "WM_ENDSESSION answered")
         self.assertRadio(RX)
