@@ -30,6 +30,9 @@ class Comport {
   [[nodiscard]] virtual bool setRtsEnable(bool enable) = 0;
   // True when every byte of the text went onto the line.
   [[nodiscard]] virtual bool setOutput(std::string_view text) = 0;
+  // Writes a question for the radio (a query, or a setting that does not key it) as setOutput does, but
+  // leaves lastWholeCommand() as it was: the question changes nothing of whether the radio transmits.
+  [[nodiscard]] virtual bool setQuestion(std::string_view text) = 0;
   // The last command (text ending in ';') that the port in force carried whole, so its radio has it in
   // full; kept for each port. Empty before the first, and when a close dropped bytes and what the radio
   // last had in full is not known.

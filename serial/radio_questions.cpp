@@ -131,7 +131,7 @@ void RadioQuestions::advance() {
     // Its answer is the first thing the radio sends after it: whatever came before is dropped, and an
     // answer begun is no start of this one.
     readAndDrop();
-    if (!comport_.setOutput(entry.question.command)) {
+    if (!comport_.setQuestion(entry.question.command)) {
       deliver(entry.done, {});
       continue;
     }

@@ -34,6 +34,7 @@ bool SerialControl::setPortOpen(bool open) {
   recentCount_ = 0;
   before_ = {radio().lastWhole, 0};
   written_ = 0;
+  writtenAtSettings_ = 0;
   return true;
 }
 
@@ -74,6 +75,8 @@ bool SerialControl::setSettings(std::string_view text) {
   if (open_) {
     if (!device_.reconfigure(*settings)) return false;
     ++lineChanges_;
+    if (written_ != writtenAtSettings_) radio().holdsFragment = true;
+    writtenAtSettings_ = written_;
   }
   settings_ = *settings;
   return true;
@@ -95,7 +98,7 @@ std::string_view SerialControl::closingBytes() const {
   return radio().holdsFragment ? kFragmentClosing : std::string_view();
 }
 
-bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_t closing) {
+bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_t closing, bool command) {
   written_ += took;
   Radio& r = radio();
   // Cut inside the closing bytes: what the radio holds is still no command, and the next closing ends it.
@@ -106,7 +109,7 @@ bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_
     if (sent > 0 && text[sent - 1] != ';') r.holdsFragment = true;
     return false;
   }
-  if (!text.empty() && text.back() == ';') {
+  if (command && !text.empty() && text.back() == ';') {
     r.lastWhole.assign(text);
     if (recentCount_ == recent_.size()) {
       before_ = recent_[0];
@@ -118,21 +121,21 @@ bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_
   return true;
 }
 
-bool SerialControl::setOutput(std::string_view text) {
+bool SerialControl::put(std::string_view text, bool command) {
   if (!open_) return false;
   const std::string_view closing = closingBytes();
-  if (closing.empty()) return noteSent(text, device_.write(text), 0);
+  if (closing.empty()) return noteSent(text, device_.write(text), 0, command);
 
   // One write for the closing bytes and the command where they fit, so they leave together.
   std::array<char, 16> joined{};
   if (closing.size() + text.size() <= joined.size()) {
     std::copy(closing.begin(), closing.end(), joined.begin());
     std::copy(text.begin(), text.end(), joined.begin() + static_cast<std::ptrdiff_t>(closing.size()));
-    return noteSent(text, device_.write({joined.data(), closing.size() + text.size()}), closing.size());
+    return noteSent(text, device_.write({joined.data(), closing.size() + text.size()}), closing.size(), command);
   }
   const std::size_t tookClosing = device_.write(closing);
-  if (tookClosing < closing.size()) return noteSent(text, tookClosing, closing.size());
-  return noteSent(text, closing.size() + device_.write(text), closing.size());
+  if (tookClosing < closing.size()) return noteSent(text, tookClosing, closing.size(), command);
+  return noteSent(text, closing.size() + device_.write(text), closing.size(), command);
 }
 
 }  // namespace tavilo

@@ -83,6 +83,7 @@ bool FaultyComport::setSettings(std::string_view settings) { return inner_.setSe
 bool FaultyComport::setDtrEnable(bool enable) { return inner_.setDtrEnable(enable); }
 bool FaultyComport::setRtsEnable(bool enable) { return inner_.setRtsEnable(enable); }
 bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(text); }
+bool FaultyComport::setQuestion(std::string_view text) { return inner_.setQuestion(text); }
 std::string_view FaultyComport::lastWholeCommand() const { return inner_.lastWholeCommand(); }
 std::string_view FaultyComport::closingBytes() const { return inner_.closingBytes(); }
 bool FaultyComport::takeCloseDrop() { return inner_.takeCloseDrop(); }

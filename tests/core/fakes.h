@@ -71,6 +71,7 @@ class FaultyComport final : public Comport {
   bool setDtrEnable(bool enable) override;
   bool setRtsEnable(bool enable) override;
   bool setOutput(std::string_view text) override;
+  bool setQuestion(std::string_view text) override;
   std::string_view lastWholeCommand() const override;
   std::string_view closingBytes() const override;
   bool takeCloseDrop() override;

@@ -182,7 +182,7 @@ TEST_F(RadioQuestionsTest, AQuestionWhoseLineChangedIsMootAndTheNextGoesOnTheNew
   radio.answerNow();
   arrive();
   EXPECT_EQ(heard, (std::vector<Heard>{{"ID;", End::moot, ""}}));
-  EXPECT_EQ(device.written, "ID;FV;");
+  EXPECT_EQ(device.written, "ID;??;FV;") << "what went out at the old speed is closed first";
 }
 
 TEST_F(RadioQuestionsTest, AClosedPortOrALineThatTakesNothingSendsNothing) {

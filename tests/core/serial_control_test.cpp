@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "fakes.h"
 #include "kenwood_model.h"
@@ -188,6 +189,53 @@ TEST_F(SerialControlTest, AfterADroppedCloseTheLastCommandIsTheOneKnownToHaveLef
     EXPECT_EQ(control.lastWholeCommand(), c.known) << c.what;
     EXPECT_EQ(control.closingBytes(), kFragmentClosing) << c.what << ": the radio may hold part of a command";
   }
+}
+
+// A question for the radio (a query, a setting) changes nothing of whether it transmits: the last
+// command stays what the lamp follows, also after a close that dropped the question's bytes.
+TEST_F(SerialControlTest, QuestionsLeaveTheLastCommandAsItWas) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> writes;  // text, and whether it is a question
+    std::size_t dropped;                               // at the close; 0 keeps it open
+    std::string known;
+  } cases[] = {
+      {"a query after a receive", {{"RX;", false}, {"IF;", true}}, 0, "RX;"},
+      {"a setting after a transmit", {{"TX;", false}, {"FA00007074000;", true}}, 0, "TX;"},
+      {"only the query after the release dropped", {{"TX;", false}, {"RX;", false}, {"IF;", true}}, 3, "RX;"},
+      {"the release and its query dropped", {{"TX;", false}, {"RX;", false}, {"IF;", true}}, 6, ""},
+  };
+  for (const auto& c : cases) {
+    FakeDevice line;
+    SerialControl control(line);
+    ASSERT_TRUE(control.setPortOpen(true));
+    for (const auto& [text, question] : c.writes) ASSERT_TRUE(question ? control.setQuestion(text) : control.setOutput(text));
+    if (c.dropped > 0) {
+      line.dropsOnClose = true;
+      line.droppedCount = c.dropped;
+      ASSERT_TRUE(control.setPortOpen(false));
+    }
+    EXPECT_EQ(control.lastWholeCommand(), c.known) << c.what;
+  }
+}
+
+// Bytes that went out at one speed are garbage to a radio set to another; after new settings on the open
+// line the next write closes whatever it may hold, as it closes a fragment. Settings taken while nothing
+// went out, or while the port is closed (the port procedures close it first), close nothing.
+TEST_F(SerialControlTest, NewSettingsOnTheOpenLineAfterBytesWentOutCloseWhatTheRadioMayHold) {
+  ASSERT_TRUE(comport.setPortOpen(true));
+  ASSERT_TRUE(comport.setSettings("4800,n,8,1"));
+  EXPECT_EQ(comport.closingBytes(), "") << "nothing went out at 9600";
+  ASSERT_TRUE(comport.setQuestion("ID;"));
+  ASSERT_TRUE(comport.setSettings("9600,n,8,1"));
+  EXPECT_EQ(comport.closingBytes(), kFragmentClosing);
+  ASSERT_TRUE(comport.setOutput("TX;"));
+  EXPECT_EQ(device.written, "ID;??;TX;");
+  EXPECT_EQ(comport.lastWholeCommand(), "TX;");
+  ASSERT_TRUE(comport.setPortOpen(false));
+  ASSERT_TRUE(comport.setSettings("4800,n,8,1"));
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_EQ(comport.closingBytes(), "") << "a closed port takes settings with nothing of the old ones on the line";
 }
 
 TEST_F(SerialControlTest, TheCommandKnownBeforeThePortOpenedStandsWhenNothingSinceChangesIt) {
