@@ -132,6 +132,14 @@ class Form final : public WindowEvents {
   // Raises or lowers a modem line as the menu asks, stores the choice and opens the port again.
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
+
+  // "Confirm with the radio" (radio_menu.cpp): after a command that went out, "IF;" asks the radio
+  // whether it transmits; the answer, or its absence, shows in the icon and the tooltip.
+  void toggleConfirm();
+  // Asks, superseding the query of an earlier command; `again`: after "RX;" sent once more.
+  void confirm(bool transmit, bool again);
+  void confirmed(bool transmit, bool again, const RadioQuestions::Result& result);
+  void setConfirmNote(std::string note);
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
   // command that was not sent, one dropped as a port closed, a time-out that sent the radio back to
   // receive, a setting not saved).
@@ -158,6 +166,9 @@ class Form final : public WindowEvents {
   std::string unsentNote_;
   std::string saveNote_;
   std::string droppedNote_;
+  bool confirm_ = false;
+  RadioQuestions::Ticket confirmTicket_ = 0;
+  std::string confirmNote_;  // what the radio said against the lamp, or that it did not answer
   std::int16_t droppedPort_ = 0;  // the port whose close dropped a command, until it carries one whole again
   TransmitTimeout timeout_;
   bool ended_ = false;

@@ -1,4 +1,5 @@
-// The window's menu: the transmit time-out, the modem lines and About.
+// The window's menu: the transmit time-out, the modem lines and About (what the program asks the radio
+// is in radio_menu.cpp).
 #include <string>
 
 #include "common/failure_flag.h"
@@ -23,6 +24,8 @@ void Form::menuChosen(MenuItem item) {
     toggleModemLine(kDtrKey);
   } else if (item == MenuItem::rtsHigh) {
     toggleModemLine(kRtsKey);
+  } else if (item == MenuItem::confirmRadio) {
+    toggleConfirm();
   } else if (item == MenuItem::about) {
     window_.messageBox(std::string(kCaption) + "\nVersion " + std::string(kVersion));
   }
@@ -49,6 +52,7 @@ void Form::showMenuChecks() {
   }
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));
+  window_.setMenuChecked(MenuItem::confirmRadio, confirm_);
 }
 
 }  // namespace tavilo

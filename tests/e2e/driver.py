@@ -171,6 +171,11 @@ class Program:
         """(r, g, b) of the centre of the window's icon, as the taskbar shows it."""
         raise NotImplementedError
 
+    def icon_marked(self):
+        """Whether the window's icon carries the amber mark of a radio that disagrees with the lamp or does
+        not answer ("Confirm with the radio")."""
+        raise NotImplementedError
+
     def pixel(self, x, y):
         """(r, g, b) of the client area at this point."""
         raise NotImplementedError
@@ -293,7 +298,7 @@ class Program:
 
 
 # The window's menu, in the order both programs show it, and its time-out submenu.
-MENU = ("Transmit time-out", "DTR high", "RTS high", "About")
+MENU = ("Transmit time-out", "DTR high", "RTS high", "Confirm with the radio", "About")
 TIMEOUT_MENU = ("Off", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes")
 
 

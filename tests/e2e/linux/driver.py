@@ -364,6 +364,9 @@ class App(interface.DelegatedInput, interface.Program):
         """The centre pixel of the window's largest icon in _NET_WM_ICON."""
         return net_wm_icon.centre_colour(self.window())
 
+    def icon_marked(self):
+        return net_wm_icon.marked(net_wm_icon.icons(self.window()))
+
     def pixel(self, x, y):
         shot = os.path.join(self.store.home, "window.png")
         run("import", "-window", self.window(), shot)

@@ -295,6 +295,9 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         big and small icons): Wine hands WM_GETICON to no other process."""
         return net_wm_icon.centre_colour(self._x11_window(), self.wine.env)
 
+    def icon_marked(self):
+        return net_wm_icon.marked(net_wm_icon.icons(self._x11_window(), self.wine.env))
+
     def _origin(self):
         s = self._state()
         return int(s["client_x"]), int(s["client_y"])

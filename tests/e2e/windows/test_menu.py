@@ -3,11 +3,24 @@ right-click). Both show the stored values' check marks; choices by keys and by c
 stored and show in the other, and are read back at the next start; About from either is a box titled
 as the program's boxes, with OK only, owned by the main window and centred on it."""
 from behaviour import BehaviourTest
+from driver import MENU
 from mainwindow.test_menu import ABOUT_TEXT, STORED_CHECKS, checks
 from windows.driver import probe_text
 
 OPENERS = ("system menu", "popup")
-TO_SUBMENU = {"system menu": ["Up"] * 4 + ["Right"], "popup": ["Down", "Right"]}
+
+
+def up_to(item):
+    """The keys from the system menu's bottom, where our items end, up to this item of ours."""
+    return ["Up"] * (len(MENU) - MENU.index(item))
+
+
+def down_to(item):
+    """The keys from the popup's top, nothing highlighted, down to this item."""
+    return ["Down"] * (MENU.index(item) + 1)
+
+
+TO_SUBMENU = {"system menu": up_to("Transmit time-out") + ["Right"], "popup": down_to("Transmit time-out") + ["Right"]}
 
 # Choices by real gestures, each with what the store holds afterwards and the check marks then; a step
 # is a key or ("click", n) on the n-th item of the menu on top. The rows follow on from each other,
@@ -21,20 +34,21 @@ CHOICES = [
      ("TxTimeout", "2"), ("2 minutes", False, False)),
     ("5 minutes: Alt+Space, keys, then a click", "system menu", TO_SUBMENU["system menu"] + [("click", 4)],
      ("TxTimeout", "5"), ("5 minutes", False, False)),
-    ("RTS high: right-click, then a click", "popup", [("click", 2)], ("RTS", "1"), ("5 minutes", False, True)),
-    ("DTR high: Alt+Space, then keys", "system menu", ["Up"] * 3 + ["Return"], ("DTR", "1"),
-     ("5 minutes", True, True)),
-    ("DTR high again: right-click, then keys", "popup", ["Down", "Down", "Return"], ("DTR", "0"),
+    ("RTS high: right-click, then a click", "popup", [("click", MENU.index("RTS high"))], ("RTS", "1"),
      ("5 minutes", False, True)),
-    ("RTS high again: Alt+Space, then keys", "system menu", ["Up", "Up", "Return"], ("RTS", "0"),
+    ("DTR high: Alt+Space, then keys", "system menu", up_to("DTR high") + ["Return"], ("DTR", "1"),
+     ("5 minutes", True, True)),
+    ("DTR high again: right-click, then keys", "popup", down_to("DTR high") + ["Return"], ("DTR", "0"),
+     ("5 minutes", False, True)),
+    ("RTS high again: Alt+Space, then keys", "system menu", up_to("RTS high") + ["Return"], ("RTS", "0"),
      ("5 minutes", False, False)),
     ("1 minute: right-click, a click, then keys", "popup", [("click", 0), "Down", "Down", "Return"],
      ("TxTimeout", "1"), ("1 minute", False, False)),
 ]
 
 ABOUT_GESTURES = [
-    ("right-click, then a click", "popup", [("click", 3)]),
-    ("Alt+Space, then keys", "system menu", ["Up", "Return"]),
+    ("right-click, then a click", "popup", [("click", MENU.index("About"))]),
+    ("Alt+Space, then keys", "system menu", up_to("About") + ["Return"]),
 ]
 
 
