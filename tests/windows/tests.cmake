@@ -22,19 +22,19 @@ add_executable(tavilo_win_tests ${CMAKE_CURRENT_LIST_DIR}/serial_device_test.cpp
 target_compile_definitions(tavilo_win_tests PRIVATE ${tavilo_win32_definitions})
 target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::gtest_main)
 tavilo_warnings(tavilo_win_tests)
-gtest_discover_tests(tavilo_win_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(tavilo_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
 # The host link against real windows: each one's sender would find the others' windows on the desktop
 # they share, so they take turns.
 add_executable(tavilo_win_host_link_tests ${CMAKE_CURRENT_LIST_DIR}/host_link_test.cpp)
 target_link_libraries(tavilo_win_host_link_tests PRIVATE tavilo_host_link_win GTest::gtest GTest::gtest_main)
 tavilo_warnings(tavilo_win_host_link_tests)
-gtest_discover_tests(tavilo_win_host_link_tests DISCOVERY_MODE PRE_TEST
+gtest_discover_tests(tavilo_win_host_link_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
   PROPERTIES RESOURCE_LOCK tavilo_wine_desktop)
 
 find_program(TAVILO_PYTHON3 python3 REQUIRED)
-# The behaviour cases of tests/e2e on this program: each folder with a prefix, a desktop, COM ports and a
-# registry of its own, so the folders run side by side.
+# The behaviour cases of tests/e2e on this program: each case file with a prefix, a desktop, COM ports and a
+# registry of its own, so the files run side by side.
 include(${PROJECT_SOURCE_DIR}/tests/e2e/e2e.cmake)
 tavilo_e2e_tests(PROGRAM windows TIMEOUT 1800 PYTHON ${TAVILO_PYTHON3}
   ENVIRONMENT "TAVILO_WINE_BIN=$<TARGET_FILE_DIR:tavilo-ptt>" "TAVILO_BUILD_DIR=${CMAKE_BINARY_DIR}"

@@ -17,4 +17,9 @@ if [[ -z "${WINEPREFIX:-}" ]]; then
   wine_prefix_create "$scratch"
   wine_prefix_start "$scratch" || exit 1
 fi
-in_slot wine "$@" </dev/null
+# ctest lists the test cases of a program at its start, bounded by a few seconds: that takes no slot.
+if [[ " $* " == *" --gtest_list_tests "* ]]; then
+  wine "$@" </dev/null
+else
+  in_slot wine "$@" </dev/null
+fi
