@@ -5,7 +5,7 @@
 # the mapped ones, and a real port may have a radio on it.
 #   wine_prefix_create WORK_DIR         boots a fresh prefix (about 7 s); more `wine_quiet wine reg add` may follow
 #   wine_prefix_copy TEMPLATE WORK_DIR  copies the prefix of TEMPLATE, one made by wine_prefix_create whose
-#                                       server has ended (under a second)
+#                                       server has ended and that stays as it is (a tenth of a second)
 #   wine_prefix_start WORK_DIR          starts the prefix's server and services, which read the port map, and
 #                                       checks that COM1 to COM4 lead to the links and nothing else is mapped
 #   wine_prefix_stop                    ends the prefix's server and every Windows process in it
@@ -30,7 +30,13 @@ wine_prefix_create() {
 
 wine_prefix_copy() {
   local template=$1 work=$2
-  cp -a "$template/prefix" "$work/prefix"
+  # Some 700 MB of DLLs and programs that Wine only reads are hard links; every other file (the
+  # registry, .ini and .inf files...) is a copy of its own, as Wine rewrites those.
+  cp -al "$template/prefix" "$work/prefix"
+  find "$work/prefix" -type f ! \( -iname '*.dll' -o -iname '*.exe' -o -iname '*.nls' -o -iname '*.sys' \
+    -o -iname '*.drv' -o -iname '*.ocx' -o -iname '*.cpl' -o -iname '*.acm' -o -iname '*.tlb' -o -iname '*.ds' \
+    -o -iname '*.msstyles' -o -iname '*.com' -o -iname '*.ax' \) \
+    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' sh {} +
   wine_prefix_env "$work"
 }
 
