@@ -40,12 +40,12 @@ export TAVILO_WINE_TEMPLATE=$work/template TAVILO_WINE_REQUIRED=1
 # The behaviour cases of tests/e2e drive the Windows program (tests/e2e/windows/driver.py).
 export TAVILO_E2E_DRIVER=windows TAVILO_E2E_REQUIRED=1
 
-# The unit tests and the host link run in this session (tests/windows/wine-run.sh takes a slot for each);
-# each folder of behaviour cases starts one of its own.
+# The unit tests and the host link run in this session (tests/windows/wine-run.sh takes a slot for each
+# and bounds its run); each case file of the behaviour cases starts a session of its own.
 began=$SECONDS
 status=0
 "$root/scripts/lib/test-session.sh" --no-slot windows windows 3600 \
-  ctest --preset mingw --timeout 300 -j "$(nproc)" "$@" || status=$?
+  ctest --preset mingw --timeout 7200 -j "$(nproc)" "$@" || status=$?
 times_add ctest-windows $((SECONDS - began)) "$([[ $status == 0 ]] && echo passed || echo FAILED)"
 [[ ${times_owner:-} == 1 ]] && times_print
 exit $status
