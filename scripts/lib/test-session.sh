@@ -27,7 +27,8 @@ pids=()
 # Run at the session's end (and at an early exit); a guard that saw a device sets the caller's status.
 cleanup() {
   set +e
-  [[ -n ${WINEPREFIX:-} && $WINEPREFIX == "$work"/* ]] && wine_prefix_stop
+  # Only a prefix of this session's: a session inside another inherits that one's.
+  [[ -n $work && ${WINEPREFIX:-} == "$work"/* ]] && wine_prefix_stop
   guard_stop || status=1
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
