@@ -1,29 +1,67 @@
 #!/usr/bin/env bash
-# Fuzzes the line-settings parser, the stored-value conversions, the settings file reader, the reader
-# of the radio's answers and the radio-sharing protocol (a client's lines and the replies), each for FUZZ_SECONDS (default 60), starting from the committed seed corpus.
-# A crash, sanitizer report or failed invariant fails the run.
+# Fuzzes the line-settings parser, the stored-value conversions, the settings file reader, the reader of
+# the radio's answers and the radio-sharing protocol (a client's lines and the replies), each for
+# FUZZ_SECONDS (default 60), starting from the committed seed corpus, all side by side (each in one of the run's slots, see
+# lib/slots.sh). A crash, sanitizer report or failed invariant fails the run.
+# TAVILO_STEP=build or test does only that half (scripts/test.sh builds every part before it tests).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" core fuzz
+# shellcheck source=lib/slots.sh
+source "$root/scripts/lib/slots.sh"
+# shellcheck source=lib/times.sh
+source "$root/scripts/lib/times.sh"
+step=${TAVILO_STEP:-all}
 cd "$root"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc)"
+if [[ $step != test ]]; then
+  "$root/scripts/install-deps.sh" core fuzz
+  began=$SECONDS
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$(nproc)"
+  times_add build-fuzz $((SECONDS - began)) built
+fi
+[[ $step == build ]] && exit 0
 seconds=${FUZZ_SECONDS:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for target in line_settings stored_values ini_text radio_answers rigctl; do
-  mkdir -p "$work/$target"
-  echo "fuzzing $target for ${seconds}s"
+slots_init "$work/slots"
+targets=(line_settings stored_values ini_text radio_answers rigctl)
+
+fuzz() {
+  local target=$1 began=$SECONDS
+  local out="$work/$target"
+  mkdir -p "$out/corpus"
   # New inputs go to a scratch folder; the committed corpus is only read.
   # A client's line may be up to 512 bytes: its fuzzer gets inputs that can pass the limit.
-  max_len=256
+  local max_len=256
   [[ $target == rigctl ]] && max_len=2048
-  if ! "build/fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
-      -artifact_prefix="$work/" "$work/$target" "tests/fuzz/corpus/$target" >"$work/$target.log" 2>&1; then
-    tail -40 "$work/$target.log"
-    for a in "$work"/crash-* "$work"/leak-* "$work"/timeout-*; do [[ -e $a ]] && { echo "input: $a"; od -c "$a" | head; }; done
-    echo "fuzzing $target FAILED"
-    exit 1
+  if "build/fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+      -artifact_prefix="$out/" "$out/corpus" "tests/fuzz/corpus/$target" >"$out/log" 2>&1; then
+    grep -E 'stat::number_of_executed_units|Done' "$out/log" | tail -2 >"$out/summary"
+    times_add "fuzz_$target" $((SECONDS - began)) passed
+    return 0
   fi
-  grep -E 'stat::number_of_executed_units|Done' "$work/$target.log" | tail -2
+  {
+    tail -40 "$out/log"
+    for a in "$out"/crash-* "$out"/leak-* "$out"/timeout-*; do [[ -e $a ]] && { echo "input: $a"; od -c "$a" | head; }; done
+  } >"$out/summary"
+  times_add "fuzz_$target" $((SECONDS - began)) FAILED
+  return 1
+}
+
+pids=()
+for target in "${targets[@]}"; do
+  in_slot fuzz "$target" &
+  pids+=($!)
 done
+status=0
+for i in "${!targets[@]}"; do
+  target=${targets[$i]}
+  if wait "${pids[$i]}"; then
+    echo "fuzzing $target for ${seconds}s: passed"
+  else
+    echo "fuzzing $target FAILED"
+    status=1
+  fi
+  cat "$work/$target/summary"
+done
+exit $status

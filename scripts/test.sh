@@ -1,16 +1,54 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test: the core's unit tests, then the
-# fuzzers for a bounded time, then the Linux and Windows programs' end-to-end tests. Fails when any test fails.
+# Installs what is missing, builds everything and runs every test: the core's unit tests, the fuzzers for
+# a bounded time, and the Linux and Windows programs' tests. The four parts build side by side, then test
+# side by side, each group of tests in a session of its own and at most as many groups at once as the
+# machine has cores (lib/slots.sh). Each part's output is printed when it ends, then the time of each step
+# and group. Fails when any test fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib/slots.sh
+source "$here/lib/slots.sh"
+# shellcheck source=lib/times.sh
+source "$here/lib/times.sh"
+parts=(test-core.sh test-fuzz.sh test-linux.sh test-windows.sh)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+started=$SECONDS
+times_init "$work/times"
+slots_init "$work/slots"
+
+# Once, before anything runs: installs side by side would fight over dpkg's lock.
+"$here/install-deps.sh" core fuzz linux linux-test windows
+times_add install $((SECONDS - started)) "up to date"
 
 status=0
-for suite in test-core.sh test-fuzz.sh test-linux.sh test-windows.sh; do
-  [[ -x "$here/$suite" ]] || continue
-  echo "=== $suite"
-  if ! "$here/$suite"; then
-    echo "=== $suite FAILED"
-    status=1
-  fi
-done
+declare -A failed=()
+# Runs STEP of every part not failed yet, side by side; prints each part's output once it has ended.
+run_parts() {
+  local step=$1 part pid code
+  local -A running=()
+  for part in "${parts[@]}"; do
+    [[ -n ${failed[$part]:-} ]] && continue
+    TAVILO_STEP=$step "$here/$part" >"$work/$part.$step.log" 2>&1 &
+    running[$!]=$part
+  done
+  while ((${#running[@]})); do
+    code=0
+    wait -n -p pid "${!running[@]}" || code=$?
+    part=${running[$pid]}
+    unset "running[$pid]"
+    echo "=== $part ($step)"
+    cat "$work/$part.$step.log"
+    if ((code)); then
+      echo "=== $part ($step) FAILED"
+      failed[$part]=1
+      status=1
+    fi
+  done
+}
+run_parts build
+run_parts test
+
+times_print
+echo "=== the whole run: $((SECONDS - started)) s"
 exit $status

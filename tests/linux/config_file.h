@@ -13,6 +13,12 @@ namespace tavilo::test {
 
 inline QString configPath() { return configFilePath(kApplication); }
 
+// [Ports] with COM1 to the radio and every other port of the list to a device that does not exist: a port
+// left out would lead to /dev/ttyS<n>, a real serial port on some machines.
+inline QString portMap(const QString& com1, const QString& com2 = "/nonexistent/tty2") {
+  return "[Ports]\nCOM1=" + com1 + "\nCOM2=" + com2 + "\nCOM3=/nonexistent/tty3\nCOM4=/nonexistent/tty4\n";
+}
+
 inline void writeConfig(const QString& text) {
   QDir().mkpath(QFileInfo(configPath()).absolutePath());
   QFile::remove(configPath());

@@ -42,7 +42,7 @@ class WindowQtTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(radio.path().isEmpty());
-    test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\n");
+    test::writeConfig(test::portMap(radio.path()));
     window = std::make_unique<WindowQt>();
     hook = std::make_unique<MessageHookX11>(*window);
     form = std::make_unique<Form>(comport, store, *window, *hook);
@@ -157,7 +157,7 @@ TEST_F(WindowQtTest, TopAccessKeyReachesCheck2BeforeThePanelWasEverOpened) {
 }
 
 TEST_F(WindowQtTest, CheckBoxShowsTheValueTheCoreSetsAndTwoAsGreyed) {
-  test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\n[Win]\nTop=2\n");
+  test::writeConfig(test::portMap(radio.path()) + "[Win]\nTop=2\n");
   loadAndShow();
   auto* top = as<QCheckBox>(ControlId::Check2);
   EXPECT_EQ(top->checkState(), Qt::PartiallyChecked);
@@ -271,7 +271,7 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
 // Why the port would not open, on the lamp's tooltip: the device from the port map and the cause, and
 // gone once the port opens. Run as root here, so the cause is a device that is missing or held.
 TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
-  test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\nCOM2=/nonexistent/ttyUSB7\n");
+  test::writeConfig(test::portMap(radio.path(), "/nonexistent/ttyUSB7"));
   loadAndShow();
   QTimer::singleShot(100, [] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();

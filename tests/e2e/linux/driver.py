@@ -27,6 +27,10 @@ CAPTION = "TAVILO Kenwood PTT"
 BOX_TITLE = "TAVILO PTT"
 NOBODY = 65534
 QUIET = 0.3
+PORT_NAMES = ("COM1", "COM2", "COM3", "COM4")
+# Where a port that leads to no radio is mapped: a COM port left out of the map would lead to this
+# machine's /dev/ttyS<n>, a real serial port, maybe with a radio on it.
+NOWHERE = "/nonexistent/tty"
 
 CONTROLS_IN_PROCESS = ("the Linux driver cannot see Qt's widgets from outside the program; "
                        "tests/linux/window_test.cpp checks them in process")
@@ -505,7 +509,7 @@ class Driver(interface.Driver):
         self.apps = []
         self.radio = self.new_radio()
         self.store = ConfigStore()
-        self.store.ports = {"COM1": self.radio.path}  # until a case maps the ports otherwise
+        self.store.ports = self.port_map({"COM1": self.radio})  # until a case maps the ports otherwise
         test.addCleanup(self.store.remove)
         test.addCleanup(lambda: [a.stop() for a in self.apps])
 
@@ -521,12 +525,17 @@ class Driver(interface.Driver):
     def device(self, port):
         """What the port map names for a radio, a line or a missing device."""
         if port is None:
-            return "/nonexistent/tty"
+            return NOWHERE
         return port if isinstance(port, str) else port.path
 
+    def port_map(self, ports):
+        """[Ports] for {"COM1": radio or line or path, ...}: every port of the list, the others to nowhere."""
+        mapped = {name: self.device(ports.get(name)) for name in PORT_NAMES}
+        mapped.update({name: self.device(port) for name, port in ports.items()})
+        return mapped
+
     def start(self, stored=None, ports=None, shown=True, env=None):
-        ports = {"COM1": self.radio} if ports is None else ports
-        mapped = {name: self.device(port) for name, port in ports.items()}
+        mapped = self.port_map({"COM1": self.radio} if ports is None else ports)
         if stored is not None:
             self.store.ports = mapped
             self.store.write(stored)
@@ -548,7 +557,7 @@ class Driver(interface.Driver):
         radio = radio or self.new_radio()
         store = ConfigStore()
         self.test.addCleanup(store.remove)
-        store.ports = {"COM1": radio.path}
+        store.ports = self.port_map({"COM1": radio})
         store.write({})
         return self.launch(store=store, shown=shown), radio
 

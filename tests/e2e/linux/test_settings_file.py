@@ -136,7 +136,9 @@ class SettingsFileInItsPlace(BehaviourTest):
                     os.mkdir(self.store.path)
                 else:
                     self.put_bytes(content)
-                program = self.driver.launch(shown=False)
+                # As another user: no port map can be read, and the default port (/dev/ttyS0), which
+                # root could open, may be a real one.
+                program = self.driver.launch_as_another_user(shown=False)
 
                 def shown_after_any_box():
                     for box in program.boxes():

@@ -6,7 +6,7 @@ import os
 import re
 
 from behaviour import BehaviourTest
-from driver import TIMEOUT_MENU
+from driver import TIMEOUT_MENU, wait_for
 from host_requests import RX, TX
 from window_layout import GREEN
 
@@ -84,7 +84,8 @@ class Menu(BehaviourTest):
                 self.assertRadio(RX if keyed else b"")
                 self.assertLamp(program, GREEN)
                 self.assertStored("Com", key, stored)
-                self.assertEqual(self.radio.termios()[0], 9600, "the port opened and set up again")
+                # The store is written before the port opens again: the line's speed comes a moment later.
+                wait_for("the port opened and set up again at 9600", lambda: self.radio.termios()[0] == 9600)
                 self.assertNoBox(program, within=0.5)
                 self.transmit(program)
                 self.assertReached(program.send(0, 0))
