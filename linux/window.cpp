@@ -319,6 +319,12 @@ void WindowQt::messageBox(std::string_view text) {
   showMessageBox(*this, text);
 }
 
+bool WindowQt::askYesNo(std::string_view question) {
+  // With the display gone no box can be shown: the answer is the default, No.
+  if (displayGone_) return false;
+  return askInMessageBox(*this, question);
+}
+
 void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_cast<std::size_t>(item)] = checked; }
 
 void WindowQt::contextMenuEvent(QContextMenuEvent* event) {

@@ -51,6 +51,7 @@ class WindowWin final : public Window {
   bool setOuterWidth(Twips width) override;
   bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
+  bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override;
   void startTimeout(std::chrono::milliseconds delay) override;
   void cancelTimeout() override;

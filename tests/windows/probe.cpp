@@ -123,7 +123,6 @@ int state() {
 struct BoxSearch {
   std::string text;
   HWND box = nullptr;
-  HWND ok = nullptr;
   std::string title;
   int buttons = 0;
   bool icon = false;
@@ -134,10 +133,7 @@ BOOL CALLBACK childOfBox(HWND child, LPARAM param) {
   char cls[64] = {};
   GetClassNameA(child, cls, sizeof cls);
   const std::string text = textOf(child);
-  if (_stricmp(cls, "Button") == 0) {
-    ++search->buttons;
-    if (GetDlgCtrlID(child) == IDOK) search->ok = child;
-  }
+  if (_stricmp(cls, "Button") == 0) ++search->buttons;
   // A message box without an icon may still hold an empty icon control: what counts is an icon in it.
   if (_stricmp(cls, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
       IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0) != 0) {
@@ -180,9 +176,16 @@ std::string unescaped(const char* text) {
   return out;
 }
 
+// The button a box is closed with, as the command line names it: OK, or a question's Yes or No.
+int buttonNamed(const char* name) {
+  if (std::strcmp(name, "yes") == 0) return IDYES;
+  if (std::strcmp(name, "no") == 0) return IDNO;
+  return IDOK;  // "dismiss"
+}
+
 // Waits for a message box with this text; prints what it saw and where it stands, beside the main
-// window (shown or not) and the work area, and closes it with OK when asked.
-int box(const char* text, int timeoutMs, bool dismiss) {
+// window (shown or not) and the work area, and closes it with the button named, when one is.
+int box(const char* text, int timeoutMs, const char* press) {
   BoxSearch search;
   search.text = unescaped(text);
   const DWORD start = GetTickCount();
@@ -207,8 +210,9 @@ int box(const char* text, int timeoutMs, bool dismiss) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   std::printf("box.rect=%s\nmain.rect=%s\nwork.rect=%s\n", rectText(boxRect).c_str(), rectText(mainRect).c_str(),
               rectText(work).c_str());
-  if (dismiss) {
-    PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(search.ok));
+  if (press != nullptr) {
+    const int id = buttonNamed(press);
+    PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(search.box, id)));
     const DWORD closing = GetTickCount();
     while (IsWindow(search.box) && GetTickCount() - closing < 5000) Sleep(20);
     std::printf("dismissed=%d\n", IsWindow(search.box) ? 0 : 1);
@@ -504,7 +508,7 @@ int main(int argc, char** argv) {
   // Real pixels, as the program (DPI aware by its manifest) sees them, not scaled ones.
   SetProcessDPIAware();
   if (argc >= 2 && std::strcmp(argv[1], "state") == 0) return state();
-  if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5);
+  if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5 ? argv[4] : nullptr);
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
   if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "tooltip") == 0) return toolTip(std::atoi(argv[2]));
