@@ -67,6 +67,7 @@ void WindowWin::paintLamp(HDC dc) const {
 
 void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
+  if (hwnd_ == nullptr) return;  // the end after the window was destroyed: nothing left to draw
   // The icons cost the window system far more than the lamp (under Wine, a property of the X11 window,
   // some milliseconds), and the host waits meanwhile: they follow the lamp at most every 50 ms.
   if (!iconPending_) {

@@ -23,6 +23,7 @@ add_executable(tavilo-ptt WIN32
   windows/main.cpp
   windows/window.cpp
   windows/controls.cpp
+  windows/crash_release.cpp
   windows/keyboard.cpp
   windows/lamp.cpp
   windows/menu.cpp

@@ -128,10 +128,12 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
 }
 
 std::size_t SerialDeviceWin::close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  // Forgotten before it is closed, so that the crash filter never writes to a handle number the system
+  // may have given to something else since.
+  const HANDLE closing = handle_.exchange(INVALID_HANDLE_VALUE);
+  if (closing == INVALID_HANDLE_VALUE) return 0;
   // Writes are synchronous and nothing is purged: closing takes back nothing that was written.
-  CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+  CloseHandle(closing);
   return 0;
 }
 
@@ -150,11 +152,12 @@ bool SerialDeviceWin::reconfigure(const LineSettings& settings) {
 }
 
 std::size_t SerialDeviceWin::write(std::string_view bytes) {
-  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  const HANDLE line = handle_;
+  if (line == INVALID_HANDLE_VALUE) return 0;
   // A write that runs into its time-out reports how much went out. Nothing is purged: what went out
   // stays in order, and the core closes a command that was cut before it sends the next one.
   DWORD written = 0;
-  (void)WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  (void)WriteFile(line, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   return std::min<std::size_t>(written, bytes.size());
 }
 

@@ -1,7 +1,7 @@
 // A Windows-side probe for the end-to-end tests: reads the program's window through Win32 calls from
 // another process (state, controls, focus, message boxes and where they stand, open menus, resources),
 // sends it what the host and the system send (requests, paced or as a backlog, the session's end, a
-// cancelled mode), and sets up the registry where "wine reg" cannot (access lists, very long values);
+// cancelled mode), crashes it, and sets up the registry where "wine reg" cannot (access lists, very long values);
 // prints key=value lines.
 #include <windows.h>
 
@@ -294,6 +294,27 @@ int openMenus(int timeoutMs) {
   return menus.empty() ? 1 : 0;
 }
 
+// A crash of the program, as its own bug would crash it: a thread started in its process at address 0,
+// which faults at once and finds no handler but the process's unhandled-exception filter. The program
+// itself carries no way to be crashed on purpose.
+int fault() {
+  HWND main = mainWindow();
+  DWORD pid = 0;
+  if (main == nullptr || GetWindowThreadProcessId(main, &pid) == 0) {
+    std::printf("injected=0\n");
+    return 1;
+  }
+  HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                   PROCESS_VM_WRITE | PROCESS_VM_READ,
+                               FALSE, pid);
+  const LPTHREAD_START_ROUTINE nowhere = nullptr;
+  HANDLE thread = process == nullptr ? nullptr : CreateRemoteThread(process, nullptr, 0, nowhere, nullptr, 0, nullptr);
+  std::printf("injected=%d\n", thread != nullptr ? 1 : 0);
+  if (thread != nullptr) CloseHandle(thread);
+  if (process != nullptr) CloseHandle(process);
+  return thread != nullptr ? 0 : 1;
+}
+
 // A backlog of host requests in the window's queue, and then at once the end of the session. Posted
 // messages wait for the window's thread; the sent WM_ENDSESSION is handled before the posted ones
 // still queued, as when Windows ends a session under a busy host.
@@ -379,6 +400,7 @@ int command(const char* what) {
   if (std::strcmp(what, "restore") == 0) return PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
   if (std::strcmp(what, "close") == 0) return PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
   if (std::strcmp(what, "activate") == 0) return SetForegroundWindow(main) ? 0 : 1;
+  if (std::strcmp(what, "fault") == 0) return fault();
   return 2;
 }
 
@@ -525,8 +547,8 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "work-area") == 0) return workArea();
   if (argc >= 2) return command(argv[1]);
-  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate | windows | work-area\n"
+  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss | yes | no] | send F S | resources EXE | tooltip TIMEOUT_MS |"
+               " restore | close | close-all | activate | fault | windows | work-area\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
                " cancel-mode TIMEOUT_MS\n"
                "       probe menus TIMEOUT_MS\n"

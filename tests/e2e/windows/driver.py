@@ -252,6 +252,15 @@ class WinProgram(interface.DelegatedInput, interface.Program):
     def alive(self):
         return self.process.poll() is None
 
+    def signal(self, number):
+        """Sends a Unix signal to the Windows program's own process: the `wine` started for it becomes
+        that process, once Wine's server is up."""
+        with open(f"/proc/{self.process.pid}/cmdline", "rb") as f:
+            command = f.read()
+        if b"tavilo-ptt.exe" not in command:
+            raise AssertionError(f"process {self.process.pid} is not the program: {command!r}")
+        os.kill(self.process.pid, number)
+
     def wait_found(self, timeout=30.0):
         def found():
             if not self.alive():
