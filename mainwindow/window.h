@@ -14,6 +14,11 @@
 
 namespace tavilo {
 
+// The window's icon follows the lamp, showing the colour the lamp has by then, at most this often:
+// setting an icon costs the window system far more than the lamp (a property of some 14 KB on X11, some
+// milliseconds under Wine), and the host's next request waits meanwhile.
+inline constexpr std::chrono::milliseconds kIconFollowsLampEvery{50};
+
 class Window {
  public:
   Window() = default;

@@ -28,11 +28,13 @@ add_executable(tavilo-ptt WIN32
   windows/lamp.cpp
   windows/menu.cpp
   windows/message_box.cpp
+  windows/notes.cpp
   windows/placement.cpp
   windows/port_list.cpp
   windows/message_hook.cpp
   windows/serial_device.cpp
   windows/settings_store.cpp
+  windows/timers.cpp
   ${tavilo_ptt_rc}
 )
 target_compile_definitions(tavilo-ptt PRIVATE ${tavilo_win32_definitions})

@@ -69,7 +69,6 @@ DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines
 bool SerialDeviceWin::supports(const LineSettings& s) const {
   // What a DCB cannot express: the UART has no 1.5 stop bits beside 6 to 8 data bits, and no
   // 2 stop bits beside 5.
-  if (s.baud == 0 || s.dataBits < 5 || s.dataBits > 8) return false;
   if (s.stopBits == StopBits::oneAndHalf && s.dataBits != 5) return false;
   if (s.stopBits == StopBits::two && s.dataBits == 5) return false;
   return true;

@@ -367,7 +367,9 @@ TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
   ::close(holder);
 }
 
-TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
+// Items, submenu, check marks and separators ("-") where the core's table puts them, as on Windows
+// (tests/windows/window_test.cpp).
+TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
   loadAndShow();
   form->menuChosen(MenuItem::timeout5);
   QStringList seen;
@@ -375,7 +377,10 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
     for (QAction* a : menu->actions()) {
-      if (a->isSeparator()) continue;
+      if (a->isSeparator()) {
+        seen << "-";
+        continue;
+      }
       seen << a->text() + (a->isChecked() ? "*" : "");
       if (a->menu() != nullptr) {
         for (QAction* sub : a->menu()->actions()) seen << "  " + sub->text() + (sub->isChecked() ? "*" : "");
@@ -387,7 +392,7 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
   QApplication::sendEvent(window.get(), &event);
   EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
-                               "  5 minutes*", "  10 minutes", "DTR high", "RTS high", "About"}));
+                               "  5 minutes*", "  10 minutes", "-", "DTR high", "RTS high", "-", "About"}));
 }
 
 }  // namespace
