@@ -73,8 +73,8 @@ class Form final : public WindowEvents {
   static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   ControlState& state(ControlId id) { return controls_[index(id)]; }
 
-  // Setting a value the way a program statement does: the control's change handler runs when the
-  // value really changes. False when the control does not take the value.
+  // A value the core sets in a control: the control's change handler runs when the value really
+  // changes, as for the user's change. False when the control does not take the value.
   bool setText1(std::string_view text);
   bool setListIndex(int listIndex);
   bool setCheckValue(ControlId id, int value);

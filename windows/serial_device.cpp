@@ -40,6 +40,18 @@ COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
   return t;
 }
 
+// The system's own words for an error, without the line ending it comes with.
+std::string systemMessage(DWORD error) {
+  char text[256] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                 sizeof text, nullptr);
+  std::string message(text, n);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
+    message.pop_back();
+  if (message.empty()) message = "error " + std::to_string(error);
+  return message;
+}
+
 }  // namespace
 
 DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines) {
@@ -72,18 +84,6 @@ bool SerialDeviceWin::supports(const LineSettings& s) const {
   if (s.stopBits == StopBits::oneAndHalf && s.dataBits != 5) return false;
   if (s.stopBits == StopBits::two && s.dataBits == 5) return false;
   return true;
-}
-
-// The system's own words for an error, without the line ending it comes with.
-std::string systemMessage(DWORD error) {
-  char text[256] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                 sizeof text, nullptr);
-  std::string message(text, n);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
-    message.pop_back();
-  if (message.empty()) message = "error " + std::to_string(error);
-  return message;
 }
 
 bool SerialDeviceWin::fail(OpenFailure::Cause cause, std::string detail) {
