@@ -158,6 +158,7 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(Cause::inUse);
   if (!apply(settings) || !line_.setFlowControl(QSerialPort::NoFlowControl)) return fail(Cause::settingsRefused);
   inForce_ = settings;
+  openedPath_ = path.toStdString();
   // What the radio sent while the port was closed (answers nobody read, a pseudo-terminal's queue) is no
   // answer to anything the program asks on this line.
   (void)line_.clear(QSerialPort::Input);

@@ -21,6 +21,7 @@ class SerialDeviceQt final : public SerialDevice {
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
   std::size_t read(std::span<char> into) override;
+  std::string deviceName() const override { return line_.isOpen() ? openedPath_ : std::string(); }
 
   // Called on the window's thread whenever the radio's bytes have arrived (QSerialPort's readyRead);
   // read() then gives them.
@@ -46,6 +47,7 @@ class SerialDeviceQt final : public SerialDevice {
   bool fail(OpenFailure::Cause cause, std::string detail = {}, std::string hint = {});
 
   QSerialPort line_;
+  std::string openedPath_;  // where the port led when it opened
   std::uint64_t opens_ = 0;  // which open a late notification of a device gone belongs to
   LineSettings inForce_;
   OpenFailure failure_;

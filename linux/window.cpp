@@ -357,7 +357,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
     }
     if (item.separatorBefore) into->addSeparator();
     QAction* action = into->addAction(qs(item.text));
-    if (item.id != MenuItem::about) {
+    if (isCheckItem(item.id)) {
       action->setCheckable(true);
       action->setChecked(menuChecks_[static_cast<std::size_t>(item.id)]);
     }

@@ -20,7 +20,7 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
            std::chrono::milliseconds minute)
     : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), timeout_(window, minute),
-      questionClock_(window), questions_(comport, questionClock_) {
+      questionClock_(window), questions_(comport, questionClock_), probe_(comport, questions_) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
@@ -163,6 +163,7 @@ void Form::timerElapsed(TimerId id) {
       questions_.answerTimeUp();
       break;
     case TimerId::radioTestReport:
+      showRadioTestReport();
       break;
   }
 }
@@ -175,6 +176,7 @@ void Form::closing() {
   if (ended_) return;
   ended_ = true;
   fieldLeftPending_ = false;
+  stopRadioTest("the program ended");
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
   timeout_.stop();

@@ -17,6 +17,7 @@
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
 #include "serial/emergency_release.h"
+#include "serial/radio_probe.h"
 #include "serial/radio_questions.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
@@ -134,6 +135,15 @@ class Form final : public WindowEvents {
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
 
+  // "Test the radio" (radio_menu.cpp): who answers "ID;" at the settings in force or at another speed,
+  // told in a box and kept in the lamp's tooltip.
+  void testRadio();
+  void radioTestEnded(const RadioProbe::Report& report);
+  void showRadioTestReport();
+  // A request, or a change of the line, comes first: the test gives way, the line back at the settings
+  // in force before anything else goes out, and the tooltip says why it stopped.
+  void stopRadioTest(std::string_view why);
+  static constexpr std::string_view kLineChanged = "the port or its settings changed";
   // "Confirm with the radio" (radio_menu.cpp): after a command that went out, "IF;" asks the radio
   // whether it transmits; the answer, or its absence, shows in the icon and the tooltip.
   void toggleConfirm();
@@ -180,6 +190,11 @@ class Form final : public WindowEvents {
   EmergencyRelease emergencyRelease_;
   QuestionClock questionClock_;
   RadioQuestions questions_;
+  RadioProbe probe_;
+  std::optional<RadioProbe::Report> radioTestReport_;  // until its box is shown
+  std::string radioTestDevice_;                        // where the test asked
+  std::string radioTestStop_;                          // why it was stopped
+  std::string radioTestNote_;                          // the last result
 };
 
 }  // namespace tavilo

@@ -39,6 +39,8 @@ void Form::menuChosen(MenuItem item) {
     toggleModemLine(kDtrKey);
   } else if (item == MenuItem::rtsHigh) {
     toggleModemLine(kRtsKey);
+  } else if (item == MenuItem::testRadio) {
+    testRadio();
   } else if (item == MenuItem::confirmRadio) {
     toggleConfirm();
   } else if (item == MenuItem::about) {
@@ -53,6 +55,7 @@ void Form::toggleModemLine(const SettingKey& key) {
   if (!raised && (!window_.askYesNo(raiseLineQuestion(key.key)) || ended_)) return;
   // As choosing a port does: a keyed radio goes back to receive before its line changes, the port
   // opens again, and "Com port error" says when a step failed.
+  stopRadioTest(kLineChanged);
   FailureFlag flag;
   flag.step(saveSetting(key, raised ? "0" : "1"));
   if (flag.test(comport_.portOpen(), true)) {

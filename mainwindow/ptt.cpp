@@ -38,6 +38,8 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   } else {
     return;
   }
+  // A request goes first: a test of the radio gives way, with the line back at the settings in force.
+  stopRadioTest("a request to transmit or receive came first");
   const bool sent = comport_.setOutput(command);
   // The lamp shows what the radio was last told in full. A write that failed, also part-way, leaves it
   // as it was: the closing of a fragment never completes a command (see SerialControl).
@@ -81,8 +83,8 @@ void Form::transmitTimeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  const std::string* const notes[] = {&portNote_, &linesNote_, &unsentNote_, &droppedNote_, &timeout_.note(),
-                                      &saveNote_, &confirmNote_};
+  const std::string* const notes[] = {&portNote_,    &linesNote_,   &unsentNote_,   &droppedNote_, &timeout_.note(),
+                                      &saveNote_,    &confirmNote_, &radioTestNote_};
   for (const std::string* note : notes) {
     if (note->empty()) continue;
     tip += '\n';

@@ -53,6 +53,8 @@ class Comport {
   // Counts the changes of the line: every open, close and change of settings. What was read before a
   // change came from another line (another port, another speed): no start of an answer on this one.
   virtual std::uint32_t lineChanges() const = 0;
+  // Where the open port leads, as the user knows it ("/dev/ttyUSB0", "COM1"); "COM<n>" while closed.
+  virtual std::string deviceName() const = 0;
   // The settings in force as a settings string ("9600,n,8,1").
   virtual std::string settingsText() const = 0;
 };

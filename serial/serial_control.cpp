@@ -2,6 +2,7 @@
 #include "serial/serial_control.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace tavilo {
@@ -61,6 +62,11 @@ void SerialControl::recountAfterDrop(std::size_t dropped) {
 }
 
 bool SerialControl::takeCloseDrop() { return std::exchange(closeDropped_, false); }
+
+std::string SerialControl::deviceName() const {
+  std::string name = open_ ? device_.deviceName() : std::string();
+  return name.empty() ? "COM" + std::to_string(port_) : name;
+}
 
 bool SerialControl::setCommPort(std::int16_t port) {
   if (open_ || port < kFirstCommPort || port > kLastCommPort) return false;

@@ -52,6 +52,7 @@ class SerialControl final : public Comport {
   std::string settingsText() const override { return formatLineSettings(settings_); }
   std::size_t input(std::span<char> into) override { return open_ ? device_.read(into) : 0; }
   std::uint32_t lineChanges() const override { return lineChanges_; }
+  std::string deviceName() const override;
 
   const LineSettings& settings() const { return settings_; }
 

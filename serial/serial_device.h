@@ -64,6 +64,9 @@ class SerialDevice {
   // pseudo-terminal, or a driver's buffer, keeps what the radio sent while the port was closed), so
   // everything read comes from the line as it is now.
   virtual std::size_t read(std::span<char> into) = 0;
+  // The device the open line is on, as the user knows it: Linux the path the port led to when it opened
+  // ("/dev/ttyUSB0"), Windows the port's name ("COM1"). Empty while closed.
+  virtual std::string deviceName() const = 0;
 };
 
 }  // namespace tavilo

@@ -128,7 +128,13 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
   // What the radio sent while the port was closed (answers nobody read, what the driver kept) is no
   // answer to anything the program asks on this line.
   PurgeComm(handle_, PURGE_RXCLEAR);
+  port_ = port;
   return true;
+}
+
+std::string SerialDeviceWin::deviceName() const {
+  if (handle_ == INVALID_HANDLE_VALUE) return {};
+  return "COM" + std::to_string(port_);
 }
 
 std::size_t SerialDeviceWin::close() {

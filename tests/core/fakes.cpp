@@ -66,6 +66,12 @@ std::size_t FakeDevice::read(std::span<char> into) {
   return n;
 }
 
+std::string FakeDevice::deviceName() const {
+  if (!isOpen) return {};
+  const auto found = devices.find(openPort);
+  return found != devices.end() ? found->second : "COM" + std::to_string(openPort);
+}
+
 std::optional<bool> FaultyComport::portOpen() const {
   if (failPortOpenRead) return std::nullopt;
   return inner_.portOpen();
@@ -91,6 +97,7 @@ std::optional<OpenFailure> FaultyComport::openFailure() const { return inner_.op
 std::string FaultyComport::settingsText() const { return inner_.settingsText(); }
 std::size_t FaultyComport::input(std::span<char> into) { return inner_.input(into); }
 std::uint32_t FaultyComport::lineChanges() const { return inner_.lineChanges(); }
+std::string FaultyComport::deviceName() const { return inner_.deviceName(); }
 
 std::optional<std::string> FakeStore::read(std::string_view application, std::string_view section,
                                            std::string_view key, std::string_view fallback) {

@@ -35,8 +35,11 @@ class FakeDevice final : public SerialDevice {
   std::size_t write(std::string_view bytes) override;
   // What `arriving` holds, at most `readAtMost` bytes a read (none: as much as fits).
   std::size_t read(std::span<char> into) override;
+  // The open port's entry in `devices`, else "COM<n>"; empty while closed.
+  std::string deviceName() const override;
 
   std::set<std::int16_t> existing = {1, 2, 3, 4};
+  std::map<std::int16_t, std::string> devices;  // where a port leads, as a port map would say
   bool refuseOneAndHalfStopBits = false;
   bool unplugged = false;  // the open line's device has gone: writes fail
   // A stalling line: each write takes at most the next of these many bytes (then every byte again).
@@ -79,6 +82,7 @@ class FaultyComport final : public Comport {
   std::string settingsText() const override;
   std::size_t input(std::span<char> into) override;
   std::uint32_t lineChanges() const override;
+  std::string deviceName() const override;
 
   bool failPortOpenRead = false;
   bool failClose = false;

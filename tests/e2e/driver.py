@@ -316,7 +316,7 @@ class Program:
 
 
 # The window's menu, in the order both programs show it, and its time-out submenu.
-MENU = ("Transmit time-out", "DTR high", "RTS high", "Confirm with the radio", "About")
+MENU = ("Transmit time-out", "DTR high", "RTS high", "Test the radio", "Confirm with the radio", "About")
 TIMEOUT_MENU = ("Off", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes")
 
 
@@ -378,6 +378,11 @@ class Driver:
 
     def new_radio(self):
         """Another radio, closed at the end of the test."""
+        raise NotImplementedError
+
+    def device_name(self, port, radio):
+        """What the program calls the device of this port when it leads to this radio: the path the port
+        map gives (Linux), or the port's own name (Windows)."""
         raise NotImplementedError
 
     def unpluggable(self, radio):

@@ -527,6 +527,9 @@ class Driver(interface.Driver):
         test.addCleanup(self.store.remove)
         test.addCleanup(lambda: [a.stop() for a in self.apps])
 
+    def device_name(self, port, radio):
+        return radio.path
+
     def new_radio(self):
         radio = Radio(quiet=self.quiet)
         clear_stale_locks(radio)

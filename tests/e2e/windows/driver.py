@@ -654,6 +654,9 @@ class Driver(interface.Driver):
     def copies(self):
         return sum(1 for p in self.programs if p.alive())
 
+    def device_name(self, port, radio):
+        return port
+
     def new_radio(self):
         radio = Radio(quiet=self.quiet)
         self.test.addCleanup(radio.close)
