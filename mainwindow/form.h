@@ -153,7 +153,8 @@ class Form final : public WindowEvents {
   void setConfirmNote(std::string note);
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
   // raised modem line, a command that was not sent, one dropped as a port closed, a time-out that sent
-  // the radio back to receive, a setting not saved).
+  // the radio back to receive, a setting not saved, what the radio said against the lamp, the last test
+  // of the radio).
   void showNotes();
   void transmitTimeoutElapsed();
 
