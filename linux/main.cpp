@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
   hook.attach(form);
+  line.onBytesArrived([&form] { form.radioBytesArrived(); });
   const tavilo::EndOnExit endOnExit(form, window, line);
   // Before the port first opens: from then on a crash while keyed still sends the release.
   tavilo::releaseOnFatalSignals(form.emergencyRelease(), line.descriptorForRelease());

@@ -17,6 +17,8 @@
 #include "ptt/message_hook.h"
 #include "serial/comport.h"
 #include "serial/emergency_release.h"
+#include "serial/radio_probe.h"
+#include "serial/radio_questions.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "settings/stand_in.h"
@@ -56,7 +58,8 @@ class Form final : public WindowEvents {
   void textFocusLost() override;
   void focusChangeComplete() override;
   void menuChosen(MenuItem item) override;
-  void timeoutElapsed() override;
+  void radioBytesArrived() override;
+  void timerElapsed(TimerId id) override;
   void closing() override;
   bool takeStartMinimized() override;
   std::optional<ControlId> focusTargetOfLabel(ControlId label) const override;
@@ -68,8 +71,23 @@ class Form final : public WindowEvents {
   // What a last-resort handler writes to the open line to release the radio (see EmergencyRelease).
   const EmergencyRelease& emergencyRelease() const { return emergencyRelease_; }
   Twips frameWidth() const { return frameWidth_; }
+  // The one place that asks the radio questions; whoever else asks (a client of the shared radio) asks
+  // here too, and the host's requests and clicks go out between its questions.
+  RadioQuestions& radioQuestions() { return questions_; }
 
  private:
+  // The questions' timer and reading, on the window's.
+  class QuestionClock final : public RadioQuestions::Clock {
+   public:
+    explicit QuestionClock(Window& window) : window_(window) {}
+    void startAnswerTimer(std::chrono::milliseconds delay) override { window_.startTimer(TimerId::radioAnswer, delay); }
+    void cancelAnswerTimer() override { window_.cancelTimer(TimerId::radioAnswer); }
+    void awaitAnswer(bool awaited) override { window_.awaitRadio(awaited); }
+
+   private:
+    Window& window_;
+  };
+
   static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   ControlState& state(ControlId id) { return controls_[index(id)]; }
 
@@ -116,10 +134,29 @@ class Form final : public WindowEvents {
   // choice and opens the port again.
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
+
+  // "Test the radio" (radio_menu.cpp): who answers "ID;" at the settings in force or at another speed,
+  // told in a box and kept in the lamp's tooltip.
+  void testRadio();
+  void radioTestEnded(const RadioProbe::Report& report);
+  void showRadioTestReport();
+  // A request, or a change of the line, comes first: the test gives way, the line back at the settings
+  // in force before anything else goes out, and the tooltip says why it stopped.
+  void stopRadioTest(std::string_view why);
+  static constexpr std::string_view kLineChanged = "the port or its settings changed";
+  // "Confirm with the radio" (radio_menu.cpp): after a command that went out, "IF;" asks the radio
+  // whether it transmits; the answer, or its absence, shows in the icon and the tooltip.
+  void toggleConfirm();
+  // Asks, superseding the query of an earlier command; `again`: after "RX;" sent once more.
+  void confirm(bool transmit, bool again);
+  void confirmed(bool transmit, bool again, const RadioQuestions::Result& result);
+  void setConfirmNote(std::string note);
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
   // raised modem line, a command that was not sent, one dropped as a port closed, a time-out that sent
-  // the radio back to receive, a setting not saved).
+  // the radio back to receive, a setting not saved, what the radio said against the lamp, the last test
+  // of the radio).
   void showNotes();
+  void transmitTimeoutElapsed();
 
   // Window options.
   void runMinimizedChanged();
@@ -142,6 +179,9 @@ class Form final : public WindowEvents {
   std::string unsentNote_;
   std::string saveNote_;
   std::string droppedNote_;
+  bool confirm_ = false;
+  RadioQuestions::Ticket confirmTicket_ = 0;
+  std::string confirmNote_;  // what the radio said against the lamp, or that it did not answer
   std::int16_t droppedPort_ = 0;  // the port whose close dropped a command, until it carries one whole again
   TransmitTimeout timeout_;
   bool ended_ = false;
@@ -149,6 +189,13 @@ class Form final : public WindowEvents {
   bool fieldLeftPending_ = false;
   StandIn standIn_;
   EmergencyRelease emergencyRelease_;
+  QuestionClock questionClock_;
+  RadioQuestions questions_;
+  RadioProbe probe_;
+  std::optional<RadioProbe::Report> radioTestReport_;  // until its box is shown
+  std::string radioTestDevice_;                        // where the test asked
+  std::string radioTestStop_;                          // why it was stopped
+  std::string radioTestNote_;                          // the last result
 };
 
 }  // namespace tavilo

@@ -83,6 +83,8 @@ std::optional<std::string> withinLongestStoredValue(std::optional<std::string> s
 
 bool raisesLine(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
 
+bool confirmsWithRadio(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
+
 int transmitTimeoutMinutes(const std::optional<std::string>& stored) {
   const auto number = stored ? readDecimal(*stored) : std::nullopt;
   if (!number) return 0;

@@ -368,6 +368,12 @@ class App(interface.DelegatedInput, interface.Program):
         """The centre pixel of the window's largest icon in _NET_WM_ICON."""
         return net_wm_icon.centre_colour(self.window())
 
+    def icon_marked(self):
+        return net_wm_icon.marked(net_wm_icon.icons(self.window()))
+
+    def resident_kib(self):
+        return interface.resident_kib(self.process.pid)
+
     def pixel(self, x, y):
         shot = os.path.join(self.store.home, "window.png")
         run("import", "-window", self.window(), shot)
@@ -520,6 +526,9 @@ class Driver(interface.Driver):
         self.store.ports = self.port_map({"COM1": self.radio})  # until a case maps the ports otherwise
         test.addCleanup(self.store.remove)
         test.addCleanup(lambda: [a.stop() for a in self.apps])
+
+    def device_name(self, port, radio):
+        return radio.path
 
     def new_radio(self):
         radio = Radio(quiet=self.quiet)

@@ -57,8 +57,9 @@ STORED_CHECKS = [
 ]
 
 
-def checks(timeout, dtr, rts):
-    return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "About": False}
+def checks(timeout, dtr, rts, confirm=False):
+    return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "Test the radio": False,
+            "Confirm with the radio": confirm, "About": False}
 
 
 def raised_note(line):

@@ -1,0 +1,102 @@
+// A Kenwood on the fake line for the core's tests: it hears what the line takes and answers the way a
+// radio of the TS-590 family does, or stays silent, answers late, hears only at one speed, or will not
+// leave transmit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "fakes.h"
+#include "serial/radio_answers.h"
+#include "serial/radio_questions.h"
+
+namespace tavilo::test {
+
+// The answer timer and the reading the questions ask of a front end, recorded.
+class FakeAnswerClock final : public RadioQuestions::Clock {
+ public:
+  void startAnswerTimer(std::chrono::milliseconds delay) override { timer = delay; }
+  void cancelAnswerTimer() override { timer.reset(); }
+  void awaitAnswer(bool awaited) override { this->awaited = awaited; }
+  std::optional<std::chrono::milliseconds> timer;
+  bool awaited = false;
+};
+
+class FakeRadio {
+ public:
+  explicit FakeRadio(FakeDevice& line) : line_(line) {
+    line_.onWrite = [this](std::string_view bytes) { hear(bytes); };
+  }
+  FakeRadio(const FakeRadio&) = delete;
+  FakeRadio& operator=(const FakeRadio&) = delete;
+  ~FakeRadio() { line_.onWrite = nullptr; }
+
+  std::uint16_t model = 23;  // a TS-590SG
+  std::string firmware = "1.04";
+  bool silent = false;
+  bool late = false;                  // answers wait in `held` until answerNow()
+  std::optional<std::uint32_t> baud;  // hears only at this speed
+  bool staysTransmitting = false;     // "RX;" does not take it off the air
+  bool ignoresTransmit = false;       // "TX;" does not key it
+  bool transmitting = false;
+  std::string held;
+  int heardCommands = 0;
+
+  // The answers held back by `late` arrive now.
+  void answerNow() {
+    line_.arriving += held;
+    held.clear();
+  }
+
+ private:
+  void hear(std::string_view bytes) {
+    for (char c : bytes) {
+      if (c != ';') {
+        command_ += c;
+        continue;
+      }
+      if (!baud || line_.inForce.baud == *baud) answer(command_);
+      command_.clear();
+    }
+  }
+
+  void answer(const std::string& command) {
+    ++heardCommands;
+    std::string reply;
+    RadioAnswer a;
+    if (command == "ID") {
+      a.kind = RadioAnswerKind::model;
+      a.model = model;
+      reply = formatRadioAnswer(a);
+    } else if (command == "IF") {
+      a.kind = RadioAnswerKind::information;
+      a.frequencyHz = 7074000;
+      a.transmitting = transmitting;
+      a.mode = 2;
+      reply = formatRadioAnswer(a);
+    } else if (command == "FA") {
+      reply = "FA00007074000;";
+    } else if (command == "MD") {
+      reply = "MD2;";
+    } else if (command == "FV") {
+      reply = "FV" + firmware + ";";
+    } else if (command == "TX") {
+      if (!ignoresTransmit) transmitting = true;
+    } else if (command == "RX") {
+      if (!staysTransmitting) transmitting = false;
+    } else if (command.size() == 13 && command.rfind("FA", 0) == 0) {
+      // sets VFO A: no answer
+    } else {
+      reply = "?;";
+    }
+    if (silent || reply.empty()) return;
+    (late ? held : line_.arriving) += reply;
+  }
+
+  FakeDevice& line_;
+  std::string command_;
+};
+
+}  // namespace tavilo::test
