@@ -26,6 +26,8 @@ void Form::menuChosen(MenuItem item) {
     toggleModemLine(kRtsKey);
   } else if (item == MenuItem::confirmRadio) {
     toggleConfirm();
+  } else if (item == MenuItem::shareRadio) {
+    toggleSharing();
   } else if (item == MenuItem::about) {
     window_.messageBox(std::string(kCaption) + "\nVersion " + std::string(kVersion));
   }
@@ -53,6 +55,7 @@ void Form::showMenuChecks() {
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::confirmRadio, confirm_);
+  window_.setMenuChecked(MenuItem::shareRadio, sharePort_.has_value());
 }
 
 }  // namespace tavilo
