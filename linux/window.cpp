@@ -345,7 +345,9 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   std::array<QAction*, kMenuItemCount> actions{};
   for (const MenuEntry& item : kMenu) {
     if (item.id == MenuItem::dtrHigh) menu.addSeparator();
-    if (item.id == MenuItem::confirmRadio || item.id == MenuItem::about) menu.addSeparator();
+    if (item.id == MenuItem::confirmRadio || item.id == MenuItem::shareRadio || item.id == MenuItem::about) {
+      menu.addSeparator();
+    }
     QAction* action = (isTimeoutItem(item.id) ? timeouts : &menu)->addAction(qs(item.text));
     if (item.id != MenuItem::about) {
       action->setCheckable(true);

@@ -45,7 +45,9 @@ void WindowWin::appendMenu(HMENU into) const {
       }
       continue;
     }
-    if (item.id == MenuItem::confirmRadio || item.id == MenuItem::about) AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
+    if (item.id == MenuItem::confirmRadio || item.id == MenuItem::shareRadio || item.id == MenuItem::about) {
+      AppendMenuA(into, MF_SEPARATOR, 0, nullptr);
+    }
     AppendMenuA(into, MF_STRING | (item.id == MenuItem::about ? 0 : checked), commandOf(item.id), text.c_str());
   }
 }
