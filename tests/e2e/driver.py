@@ -287,6 +287,11 @@ class Program:
         items; NotReadable where the driver cannot see the menu."""
         raise NotImplementedError
 
+    def problem_lines(self):
+        """What the program said of its problems beside the tooltip (the Linux program: standard error);
+        NotReadable where it says nothing there."""
+        raise NotImplementedError
+
     def icon_colours(self):
         """{which icon: "red", "green" or "other"} of every icon of the window the desktop shows."""
         r, g, b = self.icon_colour()
@@ -298,7 +303,7 @@ class Program:
 
 
 # The window's menu, in the order both programs show it, and its time-out submenu.
-MENU = ("Transmit time-out", "DTR high", "RTS high", "Confirm with the radio", "About")
+MENU = ("Transmit time-out", "DTR high", "RTS high", "Confirm with the radio", "Share the radio on port 4532", "About")
 TIMEOUT_MENU = ("Off", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes")
 
 

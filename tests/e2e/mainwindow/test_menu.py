@@ -49,7 +49,7 @@ STORED_CHECKS = [
 
 def checks(timeout, dtr, rts, confirm=False):
     return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "Confirm with the radio": confirm,
-            "About": False}
+            "Share the radio on port 4532": False, "About": False}
 
 
 class Menu(BehaviourTest):

@@ -10,7 +10,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Box, Result, WindowState, sender_lines, wait_for
+from driver import Box, NotReadable, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input, xdotool
@@ -289,6 +289,9 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         self.hover(point)
         got = self.probe("tooltip", "4000")
         return got.get("tooltip_text") if got.get("tooltip") == "1" else None
+
+    def problem_lines(self):
+        raise NotReadable("the Windows program writes no standard error; the lamp's tooltip says it")
 
     def icon_colour(self):
         """The centre pixel of the largest icon that Wine gives the desktop (_NET_WM_ICON, from the window's
