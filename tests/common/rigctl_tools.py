@@ -68,9 +68,8 @@ def descendants(pid):
     return found
 
 
-def listening(pid):
-    """The TCP addresses ("127.0.0.1:4532", "[::1]:4532") at which the process, or one below it, listens."""
-    pids = descendants(pid)
+def listening(pids):
+    """The TCP addresses ("127.0.0.1:4532", "[::1]:4532") at which any of these processes listens."""
     out = subprocess.run(["ss", "-ltnpH"], capture_output=True, text=True, timeout=30).stdout
     found = set()
     for line in out.splitlines():

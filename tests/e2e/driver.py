@@ -11,6 +11,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import net_wm_icon  # noqa: E402
+import rigctl_tools  # noqa: E402
 
 DRIVERS = ("linux", "windows")
 
@@ -286,6 +287,10 @@ class Program:
         """{item: checked} of the menu's items, "Transmit time-out" giving the names of its checked
         items; NotReadable where the driver cannot see the menu."""
         raise NotImplementedError
+
+    def pids(self):
+        """The processes of this copy of the program: whatever holds its sockets and files."""
+        return rigctl_tools.descendants(self.process.pid)
 
     def problem_lines(self):
         """What the program said of its problems beside the tooltip (the Linux program: standard error);

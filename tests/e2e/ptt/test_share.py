@@ -81,14 +81,14 @@ class Share(BehaviourTest):
         for state in (1, 0, 1, 0):
             self.assertReached(program.send(0, state))
         self.line.expect(TX + RX + TX + RX, quiet=1.0)
-        self.assertEqual(listening(program.process.pid), [], "no listening socket")
+        self.assertEqual(listening(program.pids()), [], "no listening socket")
         self.assertIsNone(self.store.read("Net", "RigctlPort"), "start-up stores nothing")
         self.assertTooltip(program, LABEL3, lambda text: "Keyed" not in text and "shared" not in text,
                            "the tooltip as ever")
 
     def test_it_listens_on_the_loopback_addresses_only_at_the_stored_port(self):
         program = self.sharing()
-        self.assertEqual(listening(program.process.pid), sorted([f"127.0.0.1:{self.port}", f"[::1]:{self.port}"]))
+        self.assertEqual(listening(program.pids()), sorted([f"127.0.0.1:{self.port}", f"[::1]:{self.port}"]))
         client = self.client(host="::1")
         self.assertEqual(client.ask("\\chk_vfo\n"), ["0"])
 
@@ -196,9 +196,9 @@ class Share(BehaviourTest):
             program.choose_in_menu("Share the radio on port 4532")
             self.assertStored("Net", "RigctlPort", str(port))
             wait_for("the offered port to listen",
-                     lambda: f"127.0.0.1:{port}" in listening(program.process.pid), timeout=10)
+                     lambda: f"127.0.0.1:{port}" in listening(program.pids()), timeout=10)
             code, lines, errors = rigctl(port, "f")
             self.assertEqual((code, lines), (0, ["7074000"]), errors)
             program.choose_in_menu("Share the radio on port 4532")
             self.assertStored("Net", "RigctlPort", "0")
-            wait_for("the port to close", lambda: listening(program.process.pid) == [], timeout=10)
+            wait_for("the port to close", lambda: listening(program.pids()) == [], timeout=10)

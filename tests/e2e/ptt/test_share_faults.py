@@ -180,7 +180,7 @@ class ShareFaults(BehaviourTest):
         ok, lines = self.readable("the problem line", program.problem_lines)
         if ok:
             wait_for("the problem line", lambda: why in program.problem_lines(), timeout=5)
-        self.assertEqual(listening(program.process.pid), [], "the program listens nowhere")
+        self.assertEqual(listening(program.pids()), [], "the program listens nowhere")
         self.assertReached(program.send(0, 1))
         self.assertLamp(program, RED)
         self.assertReached(program.send(0, 0))

@@ -290,6 +290,21 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         got = self.probe("tooltip", "4000")
         return got.get("tooltip_text") if got.get("tooltip") == "1" else None
 
+    def pids(self):
+        # Wine's server holds the sockets a Windows program listens on: the prefix's own server, that is.
+        pids = super().pids()
+        prefix = self.wine.env.get("WINEPREFIX", "").encode()
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if not os.path.basename(os.readlink(f"/proc/{entry}/exe")).startswith("wineserver"):
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if b"WINEPREFIX=" + prefix in f.read().split(b"\0"):
+                        pids.add(int(entry))
+            except OSError:
+                continue
+        return pids
+
     def problem_lines(self):
         raise NotReadable("the Windows program writes no standard error; the lamp's tooltip says it")
 
