@@ -30,6 +30,10 @@ class KenwoodRadio:
         # PTT held by another line), or that "TX;" does not key.
         self.stays_transmitting = False
         self.ignores_transmit = False
+        # A line that hands an answer over in pieces, this many, so far apart (a slow UART, an adapter that
+        # flushes in small blocks).
+        self.pieces = 1
+        self.piece_gap = 0.03
 
     def hears_at(self, speed):
         """Whether a radio set to `baud` understands a line set to `speed`."""

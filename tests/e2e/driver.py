@@ -16,6 +16,15 @@ import rigctl_tools  # noqa: E402
 DRIVERS = ("linux", "windows")
 
 
+def resident_kib(pid):
+    """VmRSS of a process, in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError(f"process {pid} tells no resident memory")
+
+
 class NotReadable(Exception):
     """What a driver cannot read from outside its program; the reason says where it is checked instead."""
 
@@ -170,6 +179,10 @@ class Program:
 
     def icon_colour(self):
         """(r, g, b) of the centre of the window's icon, as the taskbar shows it."""
+        raise NotImplementedError
+
+    def resident_kib(self):
+        """The program's resident memory, in KiB, as the kernel counts it."""
         raise NotImplementedError
 
     def icon_marked(self):

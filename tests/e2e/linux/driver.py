@@ -374,6 +374,9 @@ class App(interface.DelegatedInput, interface.Program):
     def icon_marked(self):
         return net_wm_icon.marked(net_wm_icon.icons(self.window()))
 
+    def resident_kib(self):
+        return interface.resident_kib(self.process.pid)
+
     def pixel(self, x, y):
         shot = os.path.join(self.store.home, "window.png")
         run("import", "-window", self.window(), shot)

@@ -316,6 +316,14 @@ class WinProgram(interface.DelegatedInput, interface.Program):
     def icon_marked(self):
         return net_wm_icon.marked(net_wm_icon.icons(self._x11_window(), self.wine.env))
 
+    def resident_kib(self):
+        """Of the Unix process that runs the program: Wine gives its X11 window that process's id."""
+        out = subprocess.run(["xprop", "-id", str(self._x11_window()), "_NET_WM_PID"], capture_output=True, text=True,
+                             timeout=30, env=self.wine.env).stdout
+        if "=" not in out:
+            raise AssertionError(f"the program's X11 window tells no process: {out!r}")
+        return interface.resident_kib(int(out.split("=", 1)[1]))
+
     def _origin(self):
         s = self._state()
         return int(s["client_x"]), int(s["client_y"])
