@@ -92,6 +92,11 @@ struct Server {
   std::vector<std::int64_t> samples;
   int wrong = 0;
 
+  Server() {
+    // Never waits: a line that nobody holds open yet reads EIO, and one just opened may have nothing.
+    fcntl(pty.radio(), F_SETFL, fcntl(pty.radio(), F_GETFL) | O_NONBLOCK);
+  }
+
   // Reads the line once, answers what it completes; true when a TX or RX command began in these bytes.
   bool pumpLine() {
     char buf[256];
