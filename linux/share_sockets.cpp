@@ -55,6 +55,12 @@ std::optional<std::string> ShareSocketsQt::listen(std::uint16_t port) {
   return std::nullopt;
 }
 
+ShareSocketsQt::~ShareSocketsQt() {
+  // After the event loop: nothing would run a deleteLater any more.
+  for (auto& server : servers_) server->disconnect();
+  while (!clients_.empty()) delete release(clients_.begin()->first);
+}
+
 void ShareSocketsQt::stopListening() {
   for (auto& server : servers_) {
     server->disconnect();

@@ -18,7 +18,7 @@ namespace tavilo {
 class ShareSocketsQt final : public ShareSockets {
  public:
   ShareSocketsQt() = default;
-  ~ShareSocketsQt() override { stopListening(); }
+  ~ShareSocketsQt() override;
 
   // Where the clients' events go; none are taken before.
   void attach(ShareSocketEvents& events) { events_ = &events; }
