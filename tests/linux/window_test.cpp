@@ -352,7 +352,7 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
   QApplication::sendEvent(window.get(), &event);
   EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
                                "  5 minutes*", "  10 minutes", "DTR high", "RTS high", "Confirm with the radio",
-                               "About"}));
+                               "Share the radio on port 4532", "About"}));
 }
 
 }  // namespace
