@@ -91,7 +91,7 @@ void Form::transmitTimeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  const std::string* const notes[] = {&keyerNote_, &portNote_,    &unsentNote_, &droppedNote_,
+  const std::string* const notes[] = {&keyerNote_,      &portNote_, &linesNote_,   &unsentNote_, &droppedNote_,
                                       &timeout_.note(), &saveNote_, &confirmNote_, &shareNote_};
   for (const std::string* note : notes) {
     if (note->empty()) continue;

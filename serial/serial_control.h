@@ -1,5 +1,5 @@
-// The serial control `comport`: open state, port number, settings and modem lines in force, over the
-// platform's line.
+// The serial control: open state, port number, settings and modem lines in force, over the platform's
+// line.
 #pragma once
 
 #include <array>
@@ -54,7 +54,6 @@ class SerialControl final : public Comport {
   std::uint32_t lineChanges() const override { return lineChanges_; }
 
   const LineSettings& settings() const { return settings_; }
-  ModemLines modemLines() const { return lines_; }
 
  private:
   // A command as the line carried it; the radio's commands are three bytes, anything longer is not tracked.

@@ -9,12 +9,10 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "mainwindow/layout.h"
 #include "tools/host_link_x11.h"
-#include "tools/request_lines.h"
-#include "tools/tool_options.h"
+#include "tools/sender_arguments.h"
 
 namespace {
 
@@ -46,20 +44,8 @@ constexpr tavilo::sender::Ranges kRanges{
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string usageText = usage();
-  if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", usageText.c_str())) {
-    return *answered;
-  }
-  const auto line = tavilo::sender::readCommandLine(argc, argv, kRanges);
-  if (!line.command) return tavilo::tools::refuse("tavilo-ptt-send", line.fault, usageText.c_str());
-  std::vector<tavilo::sender::Request> requests;
-  if (line.command->fromStdin) {
-    auto read = tavilo::sender::readRequestLines(stdin, kRanges);
-    if (!read) return 2;
-    requests = std::move(*read);
-  } else {
-    requests.push_back(line.command->request);
-  }
+  const auto run = tavilo::sender::readSenderRun(argc, argv, kRanges, usage());
+  if (run.exitNow) return *run.exitNow;
 
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {
@@ -68,9 +54,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::optional<Window> window;
-  if (line.command->window) window = static_cast<Window>(*line.command->window);
+  if (run.window) window = static_cast<Window>(*run.window);
   tavilo::tools::HostLinkX11 link = tavilo::tools::HostLinkX11::toProgram(d, window);
-  for (const tavilo::sender::Request& request : requests) link.send(request.function, request.state);
+  for (const tavilo::sender::Request& request : run.requests) link.send(request.function, request.state);
   const int reached = link.reached();
   std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
   XCloseDisplay(d);

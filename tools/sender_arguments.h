@@ -1,29 +1,20 @@
 // The senders' command line, the same on Linux and on Windows: [--window WINDOW] FUNCTION STATE or
-// [--window WINDOW] --stdin, the options anywhere. Only the ranges differ: each sender takes what its
-// window system's message can carry and what names a window there. A bad command line is reported by
-// its first fault, naming the argument and the reason, so that the user knows what to correct.
+// [--window WINDOW] --stdin, the options anywhere, and --help and --version; and what it asks for, the
+// requests to send in order. Only the ranges differ (see Ranges). A bad command line is reported by its
+// first fault, naming the argument and the reason, so that the user knows what to correct.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/integer_text.h"
+#include "tools/request_lines.h"
+#include "tools/tool_options.h"
 
 namespace tavilo::sender {
-
-struct Request {
-  long long function = 0;
-  long long state = 0;
-};
-
-struct Ranges {
-  long long lowest;  // FUNCTION and STATE
-  long long highest;
-  long long windowLowest;
-  long long windowHighest;
-};
 
 struct SendCommand {
   std::optional<long long> window;
@@ -36,23 +27,6 @@ struct CommandLine {
   std::optional<SendCommand> command;
   std::string fault;
 };
-
-inline std::optional<long long> readValue(std::string_view text, std::string_view what, long long lowest,
-                                          long long highest, std::string& fault) {
-  const IntegerText read = readInteger(text, lowest, highest);
-  if (read.reading == IntegerText::Reading::value) return read.value;
-  fault = whyNotAValue(text, read, what, lowest, highest);
-  return std::nullopt;
-}
-
-inline std::optional<Request> readRequest(std::string_view function, std::string_view state, const Ranges& ranges,
-                                          std::string& fault) {
-  const auto f = readValue(function, "FUNCTION", ranges.lowest, ranges.highest, fault);
-  if (!f) return std::nullopt;
-  const auto s = readValue(state, "STATE", ranges.lowest, ranges.highest, fault);
-  if (!s) return std::nullopt;
-  return Request{*f, *s};
-}
 
 inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) {
   SendCommand command;
@@ -91,6 +65,40 @@ inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) 
   if (!request) return {std::nullopt, fault};
   command.request = *request;
   return {command, ""};
+}
+
+// What a sender is to do: send these requests, to this window or to every window of the program; or,
+// when exitNow is set, end at once with that status, having answered --help or --version or named what
+// is wrong with the command line or the input.
+struct SenderRun {
+  std::vector<Request> requests;
+  std::optional<long long> window;
+  std::optional<int> exitNow;
+};
+
+inline SenderRun readSenderRun(int argc, char** argv, const Ranges& ranges, const std::string& usage) {
+  SenderRun run;
+  if (const auto answered = tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", usage.c_str())) {
+    run.exitNow = *answered;
+    return run;
+  }
+  const CommandLine line = readCommandLine(argc, argv, ranges);
+  if (!line.command) {
+    run.exitNow = tools::refuse("tavilo-ptt-send", line.fault, usage.c_str());
+    return run;
+  }
+  run.window = line.command->window;
+  if (!line.command->fromStdin) {
+    run.requests.push_back(line.command->request);
+    return run;
+  }
+  auto read = readRequestLines(stdin, ranges);
+  if (!read) {
+    run.exitNow = 2;
+    return run;
+  }
+  run.requests = std::move(*read);
+  return run;
 }
 
 }  // namespace tavilo::sender

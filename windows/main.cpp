@@ -7,12 +7,13 @@
 #include <commctrl.h>
 
 #include "mainwindow/form.h"
-#include "windows/window.h"
-#include "windows/message_hook.h"
 #include "serial/serial_control.h"
+#include "windows/crash_release.h"
+#include "windows/message_hook.h"
 #include "windows/serial_device.h"
 #include "windows/settings_store.h"
 #include "windows/share_sockets.h"
+#include "windows/window.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   INITCOMMONCONTROLSEX controls{};
@@ -28,6 +29,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tavilo::MessageHookWin hook(window.handle());
   tavilo::ShareSocketsWin sockets(window.handle(), tavilo::win32::kShareSocketMessage);
   tavilo::Form form(comport, store, window, hook);
+  // From before the port first opens: a crash from here on releases a keyed radio.
+  const tavilo::CrashRelease crashRelease(form.emergencyRelease(), device);
   window.attach(form);
   hook.attach(form);
   sockets.attach(form.shareThrough(sockets));
@@ -53,5 +56,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       DispatchMessageA(&msg);
     }
   }
+  // However the loop ended: a failed wait for a message (under Wine, what a SIGSEGV, SIGBUS or SIGILL
+  // from outside does) ends the program too, and only the first announcement of the end counts.
+  form.closing();
   return result;
 }
