@@ -6,6 +6,7 @@
 #include "linux/message_hook.h"
 #include "linux/serial_device.h"
 #include "linux/settings_store.h"
+#include "linux/share_sockets.h"
 #include "linux/shutdown.h"
 #include "linux/window.h"
 #include "mainwindow/form.h"
@@ -42,9 +43,11 @@ int main(int argc, char** argv) {
   tavilo::SettingsStoreQt store;
   tavilo::WindowQt window;
   tavilo::MessageHookX11 hook(window);
+  tavilo::ShareSocketsQt sockets;
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
   hook.attach(form);
+  sockets.attach(form.shareThrough(sockets));
   line.onBytesArrived([&form] { form.radioBytesArrived(); });
   const tavilo::EndOnExit endOnExit(form, window, line);
   // Before the port first opens: from then on a crash while keyed still sends the release.

@@ -114,6 +114,7 @@ void Form::setEnabled(ControlId id, bool enabled) {
 bool Form::setLamp(Colour colour) {
   if (lamp_ == colour) return false;
   lamp_ = colour;
+  if (colour != kLampRed) keyer_.reset();
   // A keyed radio is released by its receive command, should the program die before it can send it.
   keepReleaseReady();
   // Whatever turned the lamp red (a request, a click, a cut command, a start-up box's request), the
@@ -165,6 +166,9 @@ void Form::timerElapsed(TimerId id) {
     case TimerId::radioTestReport:
       showRadioTestReport();
       break;
+    case TimerId::shareClients:
+      if (share_) share_->clientTimerElapsed();
+      break;
   }
 }
 
@@ -179,6 +183,8 @@ void Form::closing() {
   stopRadioTest("the program ended");
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
+  // No client is served after the end, and none keys the radio again.
+  if (share_) share_->stop();
   timeout_.stop();
   questions_.withdrawAll();
 }

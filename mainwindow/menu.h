@@ -1,6 +1,6 @@
 // The window's menu, beside its layout: the transmit time-out, the modem lines, what the program asks
-// the radio, and About. Both front ends build it from this table, in the system menu (Windows) and on a
-// right-click on the window.
+// the radio, sharing the radio with other programs, and About. Both front ends build it from this
+// table, in the system menu (Windows) and on a right-click on the window.
 #pragma once
 
 #include <array>
@@ -12,9 +12,10 @@
 namespace tavilo {
 
 enum class MenuItem : std::uint8_t {
-  timeoutOff, timeout1, timeout2, timeout3, timeout5, timeout10, dtrHigh, rtsHigh, testRadio, confirmRadio, about
+  timeoutOff, timeout1, timeout2, timeout3, timeout5, timeout10, dtrHigh, rtsHigh, testRadio, confirmRadio, shareRadio,
+  about
 };
-inline constexpr std::size_t kMenuItemCount = 11;
+inline constexpr std::size_t kMenuItemCount = 12;
 
 struct MenuEntry {
   MenuItem id;
@@ -38,6 +39,7 @@ inline constexpr std::array<MenuEntry, kMenuItemCount> kMenu = {{
     {MenuItem::rtsHigh, "RTS high", -1, false},
     {MenuItem::testRadio, "Test the radio", -1, true},
     {MenuItem::confirmRadio, "Confirm with the radio", -1, false},
+    {MenuItem::shareRadio, "Share the radio on port 4532", -1, true},
     {MenuItem::about, "About", -1, true},
 }};
 

@@ -43,6 +43,8 @@ void Form::menuChosen(MenuItem item) {
     testRadio();
   } else if (item == MenuItem::confirmRadio) {
     toggleConfirm();
+  } else if (item == MenuItem::shareRadio) {
+    toggleSharing();
   } else if (item == MenuItem::about) {
     window_.messageBox(std::string(kCaption) + "\nVersion " + std::string(kVersion));
   }
@@ -74,6 +76,7 @@ void Form::showMenuChecks() {
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::confirmRadio, confirm_);
+  window_.setMenuChecked(MenuItem::shareRadio, sharePort_.has_value());
 }
 
 }  // namespace tavilo

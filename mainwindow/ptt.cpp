@@ -21,12 +21,17 @@ std::string unsentNote(std::string_view command) {
 }  // namespace
 
 void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
-  if (ended_) return;
-  serve(function, state);
+  if (ended_ || function != 0) return;
+  (void)request({}, state);
 }
 
-void Form::serve(std::int32_t function, std::int32_t state) {
-  if (function != 0) return;
+bool Form::request(Requester requester, std::int32_t state) {
+  requester_ = std::move(requester);
+  return serve(0, state);
+}
+
+bool Form::serve(std::int32_t function, std::int32_t state) {
+  if (function != 0) return false;
   std::string_view command;
   Colour colour = 0;
   if (state == 0) {
@@ -36,7 +41,7 @@ void Form::serve(std::int32_t function, std::int32_t state) {
     command = kTransmitCommand;
     colour = kLampRed;
   } else {
-    return;
+    return false;
   }
   // A request goes first: a test of the radio gives way, with the line back at the settings in force.
   stopRadioTest("a request to transmit or receive came first");
@@ -44,6 +49,9 @@ void Form::serve(std::int32_t function, std::int32_t state) {
   // The lamp shows what the radio was last told in full. A write that failed, also part-way, leaves it
   // as it was: the closing of a fragment never completes a command (see SerialControl).
   const bool turned = sent && setLamp(colour);
+  // The last transmit request wins, from whichever source: its requester keys the radio now.
+  if (sent && state == 1 && lamp_ == kLampRed) keyer_ = requester_;
+  requester_ = {};
   // The command went first; the radio is asked about it after (Confirm with the radio).
   if (confirm_) {
     if (sent && !ended_) {
@@ -67,6 +75,8 @@ void Form::serve(std::int32_t function, std::int32_t state) {
     }
     showNotes();
   }
+  showKeyer();
+  return sent;
 }
 
 void Form::transmitTimeoutElapsed() {
@@ -83,8 +93,9 @@ void Form::transmitTimeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  const std::string* const notes[] = {&portNote_,    &linesNote_,   &unsentNote_,   &droppedNote_, &timeout_.note(),
-                                      &saveNote_,    &confirmNote_, &radioTestNote_};
+  const std::string* const notes[] = {&keyerNote_,   &portNote_,     &linesNote_,    &unsentNote_,
+                                      &droppedNote_, &timeout_.note(), &saveNote_,   &confirmNote_,
+                                      &radioTestNote_, &shareNote_};
   for (const std::string* note : notes) {
     if (note->empty()) continue;
     tip += '\n';
@@ -116,9 +127,7 @@ bool Form::closePort() {
 
 void Form::lampClicked() {
   if (!settleFocus()) return;
-  const std::int32_t function = 0;
-  const std::int32_t state = lamp_ == kLampRed ? 0 : 1;
-  ptt(function, state);
+  (void)request({Requester::Kind::click, 0, {}}, lamp_ == kLampRed ? 0 : 1);
 }
 
 }  // namespace tavilo

@@ -71,6 +71,11 @@ void Form::load() {
     window_.setControlBox(ControlId::Label3, target);
   }
 
+  // The radio-sharing port, once the line is as stored: off unless a port is stored, and then nothing
+  // is opened at all.
+  sharePort_ = sharingPort(readSetting(kRigctlPortKey, kRigctlPortKey.startUpDefault));
+  if (sharePort_) applySharing();
+
   // Then the menu's check marks.
   showMenuChecks();
 }

@@ -11,7 +11,8 @@ enum class TimerId : std::uint8_t {
   transmitTimeout,  // a red lamp with no transmit request for the minutes chosen
   radioAnswer,      // the radio's time to answer the question on the line
   radioTestReport,  // "Test the radio" has its result: shown once the read that brought it is over
+  shareClients,     // the radio-sharing port looks at its quiet clients
 };
-inline constexpr std::size_t kTimerCount = 3;
+inline constexpr std::size_t kTimerCount = 4;
 
 }  // namespace tavilo

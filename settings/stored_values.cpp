@@ -94,4 +94,15 @@ int transmitTimeoutMinutes(const std::optional<std::string>& stored) {
   return 0;
 }
 
+std::optional<std::uint16_t> sharingPort(const std::optional<std::string>& stored) {
+  if (!stored || stored->empty() || stored->size() > 5) return std::nullopt;
+  std::uint32_t port = 0;
+  for (const char c : *stored) {
+    if (c < '0' || c > '9') return std::nullopt;
+    port = port * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (port == 0 || port > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(port);
+}
+
 }  // namespace tavilo

@@ -40,4 +40,8 @@ bool confirmsWithRadio(const std::optional<std::string>& stored);
 // cannot be read, is 0, off.
 int transmitTimeoutMinutes(const std::optional<std::string>& stored);
 
+// "RigctlPort": a port number, 1 to 65535, in plain decimal digits ("4532"); anything else (absent, 0,
+// a sign, spaces, a fraction, a value that cannot be read) is off.
+std::optional<std::uint16_t> sharingPort(const std::optional<std::string>& stored);
+
 }  // namespace tavilo

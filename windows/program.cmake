@@ -36,11 +36,12 @@ add_executable(tavilo-ptt WIN32
   windows/message_hook.cpp
   windows/serial_device.cpp
   windows/settings_store.cpp
+  windows/share_sockets.cpp
   windows/timers.cpp
   ${tavilo_ptt_rc}
 )
 target_compile_definitions(tavilo-ptt PRIVATE ${tavilo_win32_definitions})
-target_link_libraries(tavilo-ptt PRIVATE tavilo_core comctl32 gdi32 user32 advapi32)
+target_link_libraries(tavilo-ptt PRIVATE tavilo_core comctl32 gdi32 user32 advapi32 ws2_32)
 set_source_files_properties(${tavilo_ptt_rc} PROPERTIES OBJECT_DEPENDS
   "${tavilo_win32_resources}/tavilo-ptt.ico;${tavilo_win32_resources}/tavilo-ptt-transmit.ico;${tavilo_win32_resources}/tavilo-ptt-unconfirmed.ico;${tavilo_win32_resources}/tavilo-ptt-transmit-unconfirmed.ico;${CMAKE_CURRENT_SOURCE_DIR}/windows/window_resources.h")
 tavilo_warnings(tavilo-ptt)

@@ -177,6 +177,9 @@ LRESULT WindowWin::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       timerElapsed(static_cast<UINT_PTR>(wParam));
       return 0;
+    case win32::kShareSocketMessage:
+      if (shareSockets_) shareSockets_(wParam, lParam);
+      return 0;
     case WM_ENDSESSION:
       // The session ends: the transmitter goes back to receive, and from here on nothing is served,
       // whatever arrives before the system ends the process.

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 
 #include "mainwindow/window.h"
 #include "windows/menu.h"
@@ -24,6 +25,8 @@ inline constexpr UINT_PTR kLampIconTimer = 2;
 // The timer that reads the line while the core waits for the radio's answer, and how often it does.
 inline constexpr UINT_PTR kRadioPollTimer = 3;
 inline constexpr UINT kRadioPollMs = 10;
+// The message every event of the radio-sharing port's sockets arrives as (see ShareSocketsWin).
+inline constexpr UINT kShareSocketMessage = WM_APP + 2;
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
@@ -37,6 +40,8 @@ class WindowWin final : public Window {
   HWND handle() const { return hwnd_; }
   // The core that receives the gestures; none are forwarded before.
   void attach(WindowEvents& events) { events_ = &events; }
+  // Where win32::kShareSocketMessage goes.
+  void onShareSocketMessage(std::function<void(WPARAM, LPARAM)> handler) { shareSockets_ = std::move(handler); }
   // Shows the window, minimized when start-up decided so.
   void show();
   // Keyboard navigation and access keys; true when the message was handled and must not be dispatched.
@@ -115,6 +120,7 @@ class WindowWin final : public Window {
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
   WindowEvents* events_ = nullptr;
+  std::function<void(WPARAM, LPARAM)> shareSockets_;
   int dpi_ = 96;
   Colour lamp_;
   // The lamp is painted by the window itself, where the layout puts it; the core never moves it.

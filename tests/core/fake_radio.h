@@ -43,6 +43,8 @@ class FakeRadio {
   bool transmitting = false;
   std::string held;
   int heardCommands = 0;
+  std::string frequencies[2] = {"00007074000", "00014074000"};  // VFO A and B, as FA and FB answer
+  char mode = '2';                                                // USB, as MD answers
 
   // The answers held back by `late` arrive now.
   void answerNow() {
@@ -76,18 +78,22 @@ class FakeRadio {
       a.transmitting = transmitting;
       a.mode = 2;
       reply = formatRadioAnswer(a);
-    } else if (command == "FA") {
-      reply = "FA00007074000;";
+    } else if (command == "FA" || command == "FB") {
+      reply = command + frequencies[command == "FB" ? 1 : 0] + ";";
     } else if (command == "MD") {
-      reply = "MD2;";
+      reply = "MD" + std::string(1, mode) + ";";
+    } else if (command.size() == 3 && command.rfind("MD", 0) == 0 && command[2] >= '1' && command[2] <= '9') {
+      mode = command[2];
+    } else if (command == "PS") {
+      reply = "PS1;";
     } else if (command == "FV") {
       reply = "FV" + firmware + ";";
     } else if (command == "TX") {
       if (!ignoresTransmit) transmitting = true;
     } else if (command == "RX") {
       if (!staysTransmitting) transmitting = false;
-    } else if (command.size() == 13 && command.rfind("FA", 0) == 0) {
-      // sets VFO A: no answer
+    } else if (command.size() == 13 && (command.rfind("FA", 0) == 0 || command.rfind("FB", 0) == 0)) {
+      frequencies[command[1] == 'B' ? 1 : 0] = command.substr(2);  // sets a VFO: no answer
     } else {
       reply = "?;";
     }

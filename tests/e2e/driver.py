@@ -11,6 +11,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import net_wm_icon  # noqa: E402
+import rigctl_tools  # noqa: E402
 
 DRIVERS = ("linux", "windows")
 
@@ -305,6 +306,15 @@ class Program:
         items; NotReadable where the driver cannot see the menu."""
         raise NotImplementedError
 
+    def pids(self):
+        """The processes of this copy of the program: whatever holds its sockets and files."""
+        return rigctl_tools.descendants(self.process.pid)
+
+    def problem_lines(self):
+        """What the program said of its problems beside the tooltip (the Linux program: standard error);
+        NotReadable where it says nothing there."""
+        raise NotImplementedError
+
     def icon_colours(self):
         """{which icon: "red", "green" or "other"} of every icon of the window the desktop shows."""
         r, g, b = self.icon_colour()
@@ -316,7 +326,8 @@ class Program:
 
 
 # The window's menu, in the order both programs show it, and its time-out submenu.
-MENU = ("Transmit time-out", "DTR high", "RTS high", "Test the radio", "Confirm with the radio", "About")
+MENU = ("Transmit time-out", "DTR high", "RTS high", "Test the radio", "Confirm with the radio",
+        "Share the radio on port 4532", "About")
 TIMEOUT_MENU = ("Off", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes")
 
 

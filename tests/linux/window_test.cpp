@@ -424,7 +424,8 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
   QApplication::sendEvent(window.get(), &event);
   EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
                                "  5 minutes*", "  10 minutes", "-", "DTR high", "RTS high", "-",
-                               "Test the radio", "Confirm with the radio", "-", "About"}));
+                               "Test the radio", "Confirm with the radio", "-", "Share the radio on port 4532", "-",
+                               "About"}));
 }
 
 }  // namespace

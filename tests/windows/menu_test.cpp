@@ -47,7 +47,7 @@ TEST(WindowMenu, ItemsSubmenuChecksAndSeparatorsStandWhereTheTableSays) {
   EXPECT_EQ(describe(menu), (std::vector<std::string>{"Transmit time-out", "  Off", "  1 minute", "  2 minutes",
                                                       "  3 minutes", "  5 minutes*", "  10 minutes", "-", "DTR high",
                                                       "RTS high*", "-", "Test the radio", "Confirm with the radio", "-",
-                                                      "About"}));
+                                                      "Share the radio on port 4532", "-", "About"}));
   DestroyMenu(menu);
 }
 

@@ -165,7 +165,7 @@ class ConfigStore(interface.Store):
         if self._modes is not None:
             raise AssertionError("the store refuses writes and reads: it cannot be set up now")
         text = "[Ports]\n" + "".join(f"{k}={v}\n" for k, v in self.ports.items())
-        for section in ("Com", "Win"):
+        for section in ("Com", "Win", "Net"):
             entries = {k: v for (s, k), v in self.values.items() if s == section}
             if entries:
                 text += f"[{section}]\n" + "".join(f"{k}={quoted(v)}\n" for k, v in entries.items())
@@ -278,6 +278,9 @@ class App(interface.DelegatedInput, interface.Program):
 
     def signal(self, number):
         os.kill(self.process.pid, number)
+
+    def problem_lines(self):
+        return self.output()
 
     def output(self):
         """What the program wrote on standard output and standard error."""

@@ -10,7 +10,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Box, Result, WindowState, sender_lines, wait_for
+from driver import Box, NotReadable, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input, xdotool
@@ -299,6 +299,24 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         self.hover(point)
         got = self.probe("tooltip", "4000")
         return got.get("tooltip_text") if got.get("tooltip") == "1" else None
+
+    def pids(self):
+        # Wine's server holds the sockets a Windows program listens on: the prefix's own server, that is.
+        pids = super().pids()
+        prefix = self.wine.env.get("WINEPREFIX", "").encode()
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if not os.path.basename(os.readlink(f"/proc/{entry}/exe")).startswith("wineserver"):
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if b"WINEPREFIX=" + prefix in f.read().split(b"\0"):
+                        pids.add(int(entry))
+            except OSError:
+                continue
+        return pids
+
+    def problem_lines(self):
+        raise NotReadable("the Windows program writes no standard error; the lamp's tooltip says it")
 
     def icon_colour(self):
         """The centre pixel of the largest icon that Wine gives the desktop (_NET_WM_ICON, from the window's
