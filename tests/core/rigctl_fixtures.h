@@ -14,6 +14,9 @@ struct RigctlFixture {
   std::string_view text;
 };
 
+// A client's line as a test's name shows it: printable bytes as they are, the others as \xNN.
+std::string shown(std::string_view line);
+
 std::span<const RigctlFixture> rigctlFixtures();
 std::string_view rigctlFixture(std::string_view name);
 

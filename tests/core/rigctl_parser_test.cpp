@@ -8,9 +8,12 @@
 #include <variant>
 
 #include "ptt/rigctl_tokens.h"
+#include "rigctl_fixtures.h"
 
 namespace tavilo {
 namespace {
+
+using test::shown;
 
 template <class... Ts>
 struct Overloaded : Ts... {
@@ -64,22 +67,6 @@ struct LineCase {
   std::string line;
   std::string expected;
 };
-
-// Test names show the line, its control bytes escaped.
-std::string shown(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x21 && c <= 0x7E) {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 void PrintTo(const LineCase& c, std::ostream* os) { *os << shown(c.line); }
 

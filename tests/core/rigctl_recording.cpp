@@ -43,6 +43,21 @@ std::string unescape(std::string_view s, int line) {
 
 }  // namespace
 
+std::string shown(std::string_view line) {
+  std::string out;
+  for (unsigned char c : line) {
+    if (c >= 0x21 && c <= 0x7E) {
+      out += static_cast<char>(c);
+    } else {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 std::string_view rigctlFixture(std::string_view name) {
   for (const auto& f : rigctlFixtures()) {
     if (f.name == name) return f.text;

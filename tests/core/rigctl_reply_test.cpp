@@ -18,6 +18,8 @@
 namespace tavilo {
 namespace {
 
+using test::shown;
+
 RigRequest request(const std::string& line) {
   const auto r = parseRigctlLine(line);
   EXPECT_EQ(r.size(), 1u) << line;
@@ -29,22 +31,6 @@ struct ReplyCase {
   RigResult result;
   std::string expected;
 };
-
-// Test names show the line, its control bytes escaped.
-std::string shown(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (c >= 0x21 && c <= 0x7E) {
-      out += static_cast<char>(c);
-    } else {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    }
-  }
-  return out;
-}
 
 void PrintTo(const ReplyCase& c, std::ostream* os) { *os << shown(c.line) << " -> " << shown(c.expected); }
 

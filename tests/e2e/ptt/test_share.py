@@ -7,11 +7,10 @@ import re
 import socket
 import time
 
-from behaviour import BehaviourTest
+from sharing import SharingTest
 from driver import wait_for
 from host_requests import RX, TX
-from kenwood_radio import KenwoodRadio
-from rigctl_tools import RawClient, free_port, listeners_at, listening, offered_port, rigctl
+from rigctl_tools import listening, offered_port, rigctl
 from window_layout import GREEN, LABEL3, RED, SHAPE1
 
 # The icon's fill colours (tools/make-icons.sh), by the lamp's colour.
@@ -25,27 +24,7 @@ def keying(recorded):
     return b"".join(re.findall(rb"TX;|RX;", recorded))
 
 
-class Share(BehaviourTest):
-    def setUp(self):
-        super().setUp()
-        self.port = free_port()
-        self.kenwood = KenwoodRadio()
-        self.line = self.radio.answer(self.kenwood)
-        self.addCleanup(self.line.stop)
-
-    def sharing(self, **kw):
-        """The program, with the radio shared on the case's own port."""
-        stored = {("Net", "RigctlPort"): str(self.port)}
-        stored.update(kw.pop("stored", {}))
-        program = self.start(stored=stored, **kw)
-        wait_for("the port to listen", lambda: listeners_at(self.port), timeout=10)
-        return program
-
-    def client(self, **kw):
-        client = RawClient(self.port, **kw)
-        self.addCleanup(client.close)
-        return client
-
+class Share(SharingTest):
     def assertRigctl(self, commands, wanted):
         code, lines, errors = rigctl(self.port, *commands)
         self.assertEqual((code, lines), (0, wanted), f"rigctl {' '.join(commands)}: {errors}")

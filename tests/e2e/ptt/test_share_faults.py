@@ -6,34 +6,16 @@ import random
 import socket
 import time
 
-from behaviour import BehaviourTest
+from sharing import SharingTest
 from driver import wait_for
 from host_requests import RX, TX
-from kenwood_radio import KenwoodRadio
-from rigctl_tools import RawClient, free_port, listeners_at, listening, rigctl
+from rigctl_tools import listening, rigctl
 from window_layout import GREEN, LABEL3, RED
 
 QUIET_LIMIT = 12.0  # the program drops a client that has said nothing within 10 to 12 s
 
 
-class ShareFaults(BehaviourTest):
-    def setUp(self):
-        super().setUp()
-        self.port = free_port()
-        self.kenwood = KenwoodRadio()
-        self.line = self.radio.answer(self.kenwood)
-        self.addCleanup(self.line.stop)
-
-    def sharing(self, **kw):
-        program = self.start(stored={("Net", "RigctlPort"): str(self.port)}, **kw)
-        wait_for("the port to listen", lambda: listeners_at(self.port), timeout=10)
-        return program
-
-    def client(self, **kw):
-        client = RawClient(self.port, **kw)
-        self.addCleanup(client.close)
-        return client
-
+class ShareFaults(SharingTest):
     def assertGoesOn(self, program, msg):
         """The window, the host's link and a new client all still work."""
         self.assertTrue(program.alive(), f"{msg}: the program runs")
