@@ -24,7 +24,7 @@ void Form::menuChosen(MenuItem item) {
   } else if (item == MenuItem::rtsHigh) {
     toggleModemLine(kRtsKey);
   } else if (item == MenuItem::about) {
-    window_.messageBox(std::string(kCaption) + "\nVersion " + std::string(kVersion));
+    window_.messageBox(aboutText(kCaption));
   }
 }
 

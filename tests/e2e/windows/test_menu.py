@@ -3,6 +3,7 @@ right-click). Both show the stored values' check marks; choices by keys and by c
 stored and show in the other, and are read back at the next start; About from either is a box titled
 as the program's boxes, with OK only, owned by the main window and centred on it."""
 from behaviour import BehaviourTest
+from project import CAPTION
 from mainwindow.test_menu import ABOUT_TEXT, STORED_CHECKS, checks
 from windows.driver import probe_text
 
@@ -86,7 +87,7 @@ class WindowMenu(BehaviourTest):
                 program.walk_menu(opener, steps)
                 seen = program.probe("box", probe_text(ABOUT_TEXT), "5000")
                 self.assertEqual(seen.get("box"), "1", f"About by {what}: the box")
-                self.assertEqual((seen["title"], seen["buttons"], seen["owner_is_main"]), ("TAVILO PTT", "1", "1"),
+                self.assertEqual((seen["title"], seen["buttons"], seen["owner_is_main"]), (CAPTION, "1", "1"),
                                  f"About by {what}: title, OK only, over the main window")
                 self.assertCentred(seen, f"About by {what}")
                 self.assertEqual(program.probe("box", probe_text(ABOUT_TEXT), "2000", "dismiss").get("dismissed"), "1",

@@ -6,6 +6,7 @@ import re
 import subprocess
 import zipfile
 
+import project
 from behaviour import BehaviourTest
 
 OBJDUMP = "x86_64-w64-mingw32-objdump"
@@ -26,6 +27,10 @@ def resources_wanted(name):
         ("icon_images", "16x16,32x32,48x48", "icon images"),
         ("version.ProductName", "TAVILO Kenwood PTT", "version resource"),
         ("version.OriginalFilename", name, "version resource file name"),
+        ("version.ProductVersion", project.version(), "version resource: the project's version"),
+        ("version.FileVersion", project.version(), "version resource: the file's version"),
+        ("version.CompanyName", project.publisher(), "version resource: the publisher"),
+        ("version.LegalCopyright", project.copyright_line(), "version resource: the licence's copyright line"),
     ]
 
 
