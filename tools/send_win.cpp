@@ -14,6 +14,7 @@
 #include "mainwindow/layout.h"
 #include "tools/host_link_win.h"
 #include "tools/request_lines.h"
+#include "tools/sender_outcome.h"
 #include "tools/tool_options.h"
 
 namespace {
@@ -35,6 +36,7 @@ std::string usage() {
       "  --stdin: one message for each line \"FUNCTION STATE\" of standard input, in order and\n"
       "           back to back; nothing is sent if any line is bad.\n"
       "  Numbers are decimal with an optional sign (-1, +1, 010 is ten) or hexadecimal after 0x (0x1f, -0x1).\n";
+  text += tavilo::sender::exitStatusText(false);
   return text;
 }
 
@@ -59,7 +61,7 @@ int main(int argc, char** argv) {
   std::vector<tavilo::sender::Request> requests;
   if (line.command->fromStdin) {
     auto read = tavilo::sender::readRequestLines(stdin, kRanges);
-    if (!read) return 2;
+    if (!read) return tavilo::sender::kBadArguments;
     requests = std::move(*read);
   } else {
     requests.push_back(line.command->request);
@@ -70,6 +72,5 @@ int main(int argc, char** argv) {
   tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(window, kAnswerTimeoutMs);
   for (const tavilo::sender::Request& request : requests) link.send(request.function, request.state);
   const int reached = link.reached();
-  std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
-  return reached > 0 ? 0 : 1;
+  return tavilo::sender::reportReached(reached, line.command->windowText);
 }
