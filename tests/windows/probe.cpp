@@ -34,7 +34,8 @@ HWND mainWindow() {
 }
 
 std::string textOf(HWND hwnd) {
-  char buffer[512] = {};
+  // Room for a box with the program's usage in it.
+  char buffer[4096] = {};
   // WM_GETTEXT works across processes for any window, unlike GetWindowText on controls.
   SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
                       nullptr);

@@ -6,8 +6,8 @@ import re
 import subprocess
 import zipfile
 
-import project
 from behaviour import BehaviourTest
+import project  # tests/common, on the path once behaviour is imported
 
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 SYSTEM_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "COMCTL32.dll", "ADVAPI32.dll", "msvcrt.dll"}
