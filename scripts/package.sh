@@ -13,7 +13,7 @@ wanted=("$@")
 mkdir -p "$out"
 
 deb() {
-  "$root/scripts/install-deps.sh" core linux package
+  "$root/scripts/install-deps.sh" core linux deb
   local build=$root/build/package-linux
   # Debian's flags for a package, every hardening among them (position-independent, read-only
   # relocations bound at start).
@@ -29,7 +29,7 @@ deb() {
 }
 
 windows() {
-  "$root/scripts/install-deps.sh" core windows package
+  "$root/scripts/install-deps.sh" core windows installer
   (cd "$root" && cmake --preset mingw >/dev/null && cmake --build --preset mingw -j "$(nproc)")
   local build=$root/build/mingw
   rm -rf "$build/cpack"
