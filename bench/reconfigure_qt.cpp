@@ -34,6 +34,7 @@ class QuietWindow final : public tavilo::Window {
   bool setOuterWidth(tavilo::Twips) override { return true; }
   bool setTopmost(bool) override { return true; }
   void messageBox(std::string_view text) override { std::fprintf(stderr, "message box: %.*s\n", int(text.size()), text.data()); }
+  bool askYesNo(std::string_view) override { return false; }
   void setMenuChecked(tavilo::MenuItem, bool) override {}
   void startTimeout(std::chrono::milliseconds) override {}
   void cancelTimeout() override {}

@@ -7,12 +7,12 @@ namespace tavilo {
 
 class FailureFlag {
  public:
-  // Records a failed statement; returns whether it succeeded.
+  // A step's outcome: a failed step sets the flag. Returns whether it succeeded.
   bool step(bool succeeded) {
     if (!succeeded) failed_ = true;
     return succeeded;
   }
-  // A read that a later statement needs: a failed read is recorded, and the caller skips what needs it.
+  // A read that a later step needs: a failed read is recorded, and the caller skips what needs it.
   template <class T>
   std::optional<T> read(std::optional<T> value) {
     if (!value) failed_ = true;

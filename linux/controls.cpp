@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+#include "mainwindow/layout.h"
+
 namespace tavilo {
 
 LampShape::LampShape(QWidget* parent) : QWidget(parent) {
@@ -25,9 +27,9 @@ void LampShape::setColour(Colour colour) {
 void LampShape::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const int diameter = qMin(width(), height());
-  const QRectF circle((width() - diameter) / 2.0 + 0.5, (height() - diameter) / 2.0 + 0.5, diameter - 1.0,
-                      diameter - 1.0);
+  const Box square = circleIn({0, 0, width(), height()});
+  // Through the middle of the pixels at its edge: a 1-pixel outline drawn sharp.
+  const QRectF circle(square.left + 0.5, square.top + 0.5, square.width - 1.0, square.height - 1.0);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(fill_);
   painter.drawEllipse(circle);

@@ -11,7 +11,7 @@
 
 namespace tavilo {
 
-// Shape1: the largest circle that fits the box, centred, outlined, filled with the lamp colour.
+// Shape1: the largest circle that fits the box, centred (circleIn), outlined, filled with the lamp colour.
 class LampShape final : public QWidget {
  public:
   explicit LampShape(QWidget* parent);

@@ -23,11 +23,11 @@ namespace {
 // mapped, it appears where it stays.
 class CentredBox final : public QMessageBox {
  public:
-  CentredBox(QWidget& owner, std::string_view text)
-      : QMessageBox(QMessageBox::NoIcon, qs(kMessageBoxTitle), qs(text), QMessageBox::Ok, &owner), owner_(owner) {
+  CentredBox(QWidget& owner, std::string_view text, QMessageBox::StandardButtons buttons)
+      : QMessageBox(QMessageBox::NoIcon, qs(kMessageBoxTitle), qs(text), buttons, &owner), owner_(owner) {
     setTextFormat(Qt::PlainText);
-    // Some styles put a tick on the OK button; the box has no icon of any kind.
-    button(QMessageBox::Ok)->setIcon(QIcon());
+    // Some styles put a tick on the OK button (and icons on Yes and No); the box has no icon of any kind.
+    for (QAbstractButton* each : QMessageBox::buttons()) each->setIcon(QIcon());
     // Wide enough for its title beside the window manager's buttons: a box as narrow as its text shows
     // the title cut short.
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
@@ -79,8 +79,15 @@ class CentredBox final : public QMessageBox {
 }  // namespace
 
 void showMessageBox(QWidget& owner, std::string_view text) {
-  CentredBox box(owner, text);
+  CentredBox box(owner, text, QMessageBox::Ok);
   box.exec();
+}
+
+bool askInMessageBox(QWidget& owner, std::string_view question) {
+  CentredBox box(owner, question, QMessageBox::Yes | QMessageBox::No);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace tavilo

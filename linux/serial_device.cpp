@@ -154,8 +154,7 @@ std::size_t SerialDeviceQt::close() {
 
 bool SerialDeviceQt::supports(const LineSettings& settings) const {
   // termios has no 1.5 stop bits (CSTOPB is one or two); QSerialPort refuses it on Unix.
-  return settings.stopBits != StopBits::oneAndHalf && settings.dataBits >= 5 && settings.dataBits <= 8 &&
-         settings.baud > 0;
+  return settings.stopBits != StopBits::oneAndHalf;
 }
 
 bool SerialDeviceQt::apply(const LineSettings& s) {

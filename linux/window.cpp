@@ -231,12 +231,11 @@ void WindowQt::setListIndex(ControlId id, int index) {
 void WindowQt::setLampColour(Colour colour) {
   if (displayGone_) return;
   shape1_->setColour(colour);
-  // The icon is a property of some 14 KB on X11, far dearer than the lamp, and the host's next request
-  // waits meanwhile: it follows the lamp at most every 50 ms, with the colour the lamp has by then.
+  // The icon follows at most every kIconFollowsLampEvery, with the colour the lamp has by then.
   iconTransmits_ = colour == kLampRed;
   if (!iconPending_) {
     iconPending_ = true;
-    QTimer::singleShot(50, this, [this] {
+    QTimer::singleShot(kIconFollowsLampEvery, this, [this] {
       iconPending_ = false;
       setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
       flushX11();
@@ -319,17 +318,27 @@ void WindowQt::messageBox(std::string_view text) {
   showMessageBox(*this, text);
 }
 
+bool WindowQt::askYesNo(std::string_view question) {
+  // With the display gone no box can be shown: the answer is the default, No.
+  if (displayGone_) return false;
+  return askInMessageBox(*this, question);
+}
+
 void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_cast<std::size_t>(item)] = checked; }
 
 void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   // Built from the core's table each time, with the checks the core last set.
   QMenu menu(this);
-  QMenu* timeouts = menu.addMenu(qs(kTimeoutMenuText));
+  QMenu* timeouts = nullptr;
   std::array<QAction*, kMenuItemCount> actions{};
   for (const MenuEntry& item : kMenu) {
-    if (item.id == MenuItem::dtrHigh) menu.addSeparator();
-    if (item.id == MenuItem::about) menu.addSeparator();
-    QAction* action = (isTimeoutItem(item.id) ? timeouts : &menu)->addAction(qs(item.text));
+    QMenu* into = &menu;
+    if (isTimeoutItem(item.id)) {
+      if (timeouts == nullptr) timeouts = menu.addMenu(qs(kTimeoutMenuText));
+      into = timeouts;
+    }
+    if (item.separatorBefore) into->addSeparator();
+    QAction* action = into->addAction(qs(item.text));
     if (item.id != MenuItem::about) {
       action->setCheckable(true);
       action->setChecked(menuChecks_[static_cast<std::size_t>(item.id)]);

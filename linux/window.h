@@ -38,6 +38,7 @@ class WindowQt final : public QWidget, public Window {
   bool setOuterWidth(Twips width) override;
   bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
+  bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override;
   void startTimeout(std::chrono::milliseconds delay) override;
   void cancelTimeout() override;

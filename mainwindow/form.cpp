@@ -1,5 +1,6 @@
-// The window's controls as the program's statements see them, and the event cascade: a value set by
-// the program runs the control's change handler exactly when the value really changes.
+// The window's controls as the core keeps them, and the event cascade: a value the core sets (start-up,
+// a procedure) runs the control's change handler exactly when the value really changes, as the user's
+// change does.
 #include "mainwindow/form.h"
 
 #include <array>

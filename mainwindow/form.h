@@ -73,8 +73,8 @@ class Form final : public WindowEvents {
   static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   ControlState& state(ControlId id) { return controls_[index(id)]; }
 
-  // Setting a value the way a program statement does: the control's change handler runs when the
-  // value really changes. False when the control does not take the value.
+  // A value the core sets in a control: the control's change handler runs when the value really
+  // changes, as for the user's change. False when the control does not take the value.
   bool setText1(std::string_view text);
   bool setListIndex(int listIndex);
   bool setCheckValue(ControlId id, int value);
@@ -110,14 +110,15 @@ class Form final : public WindowEvents {
   // opens; "Invalid comport settings" says when closing or applying failed.
   void settingsFieldLeft();
   // Opens the port with the modem lines the store asks for: low unless "1". Its failure, and why,
-  // shows on the lamp's tooltip until the port opens again.
+  // shows on the lamp's tooltip until the port opens again; so does a line it holds raised.
   bool openPort();
-  // Raises or lowers a modem line as the menu asks, stores the choice and opens the port again.
+  // Raises a modem line as the menu asks, once the operator has said yes to it, or lowers it; stores the
+  // choice and opens the port again.
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
-  // command that was not sent, one dropped as a port closed, a time-out that sent the radio back to
-  // receive, a setting not saved).
+  // raised modem line, a command that was not sent, one dropped as a port closed, a time-out that sent
+  // the radio back to receive, a setting not saved).
   void showNotes();
 
   // Window options.
@@ -137,6 +138,7 @@ class Form final : public WindowEvents {
   std::uint32_t msgId_ = 0;
   Twips frameWidth_ = 0;
   std::string portNote_;
+  std::string linesNote_;
   std::string unsentNote_;
   std::string saveNote_;
   std::string droppedNote_;

@@ -76,6 +76,13 @@ inline constexpr std::array<ControlId, 8> kTabOrder = {ControlId::Combo1, Contro
                                                        ControlId::Label2, ControlId::Check1,  ControlId::Command1,
                                                        ControlId::Check2, ControlId::Label3};
 
+// The lamp as Shape1 shows it: the largest circle that fits the box, centred in it. Its bounding square,
+// in the box's own unit (twips, or the pixels of a screen).
+constexpr Box circleIn(const Box& box) {
+  const int diameter = box.width < box.height ? box.width : box.height;
+  return {box.left + (box.width - diameter) / 2, box.top + (box.height - diameter) / 2, diameter, diameter};
+}
+
 const ControlLayout& controlLayout(ControlId id);
 // Whether a control of this kind takes the keyboard focus when it is enabled.
 bool takesFocus(ControlKind kind);

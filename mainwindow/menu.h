@@ -18,22 +18,24 @@ inline constexpr std::size_t kMenuItemCount = 9;
 struct MenuEntry {
   MenuItem id;
   std::string_view text;
-  int timeoutMinutes;  // the time-out items; -1 for the others
+  int timeoutMinutes;    // the time-out items; -1 for the others
+  bool separatorBefore;  // a separator line stands above the item, in the menu that holds it
 };
 
 inline constexpr std::string_view kTimeoutMenuText = "Transmit time-out";
 
-// In menu order: the time-out items form the submenu "Transmit time-out", checked one of them.
+// In menu order: the time-out items form the submenu "Transmit time-out", which stands where its first
+// item does, checked one of them.
 inline constexpr std::array<MenuEntry, kMenuItemCount> kMenu = {{
-    {MenuItem::timeoutOff, "Off", 0},
-    {MenuItem::timeout1, "1 minute", 1},
-    {MenuItem::timeout2, "2 minutes", 2},
-    {MenuItem::timeout3, "3 minutes", 3},
-    {MenuItem::timeout5, "5 minutes", 5},
-    {MenuItem::timeout10, "10 minutes", 10},
-    {MenuItem::dtrHigh, "DTR high", -1},
-    {MenuItem::rtsHigh, "RTS high", -1},
-    {MenuItem::about, "About", -1},
+    {MenuItem::timeoutOff, "Off", 0, false},
+    {MenuItem::timeout1, "1 minute", 1, false},
+    {MenuItem::timeout2, "2 minutes", 2, false},
+    {MenuItem::timeout3, "3 minutes", 3, false},
+    {MenuItem::timeout5, "5 minutes", 5, false},
+    {MenuItem::timeout10, "10 minutes", 10, false},
+    {MenuItem::dtrHigh, "DTR high", -1, true},
+    {MenuItem::rtsHigh, "RTS high", -1, false},
+    {MenuItem::about, "About", -1, true},
 }};
 
 constexpr const MenuEntry& menuEntry(MenuItem id) { return kMenu[static_cast<std::size_t>(id)]; }

@@ -10,6 +10,21 @@
 #include "settings/stored_values.h"
 
 namespace tavilo {
+namespace {
+
+// On a radio or an interface set for PTT by the line, a raised line is a keyed transmitter: the lamp
+// stays green and the time-out does not see it.
+std::string raiseLineQuestion(std::string_view line) {
+  std::string question;
+  for (const std::string_view part : {std::string_view("Raising "), line,
+                                      std::string_view(" keys radios and interfaces set for PTT on "), line,
+                                      std::string_view(". Raise it?")}) {
+    question += part;
+  }
+  return question;
+}
+
+}  // namespace
 
 void Form::menuChosen(MenuItem item) {
   if (!settleFocus()) return;
@@ -29,10 +44,13 @@ void Form::menuChosen(MenuItem item) {
 }
 
 void Form::toggleModemLine(const SettingKey& key) {
+  const bool raised = raisesLine(readSetting(key, key.startUpDefault));
+  // Raising a line is the operator's knowing choice, asked first; lowering it never asks. The host is
+  // served while the question is open, and the program may have been told to end meanwhile.
+  if (!raised && (!window_.askYesNo(raiseLineQuestion(key.key)) || ended_)) return;
   // As choosing a port does: a keyed radio goes back to receive before its line changes, the port
   // opens again, and "Com port error" says when a step failed.
   FailureFlag flag;
-  const bool raised = raisesLine(readSetting(key, key.startUpDefault));
   flag.step(saveSetting(key, raised ? "0" : "1"));
   if (flag.test(comport_.portOpen(), true)) {
     releaseTransmitter();

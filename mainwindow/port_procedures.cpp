@@ -1,5 +1,6 @@
 // Choosing, configuring and opening the port: every step runs, a failed one is recorded and skipped.
 #include <string>
+#include <utility>
 
 #include "common/failure_flag.h"
 #include "mainwindow/form.h"
@@ -9,6 +10,23 @@
 #include "settings/stored_values.h"
 
 namespace tavilo {
+namespace {
+
+// A raised modem line keys a radio or interface set for PTT on it with the lamp green: the tooltip
+// says so for as long as the open port holds it up.
+std::string raisedLinesNote(bool dtr, bool rts) {
+  std::string note;
+  for (const auto& [raised, line] : {std::pair{dtr, "DTR"}, std::pair{rts, "RTS"}}) {
+    if (!raised) continue;
+    if (!note.empty()) note += '\n';
+    note += line;
+    note += " high: the line is raised, and keys radios and interfaces set for PTT on ";
+    note += line;
+  }
+  return note;
+}
+
+}  // namespace
 
 void Form::portSelectionChanged() {
   FailureFlag flag;
@@ -59,10 +77,15 @@ void Form::settingsFieldLeft() {
 bool Form::openPort() {
   // Read at every open, so a value changed in the store applies at the next change of port or settings.
   const auto raised = [&](const SettingKey& k) { return raisesLine(readSetting(k, k.startUpDefault)); };
-  (void)comport_.setDtrEnable(raised(kDtrKey));
-  (void)comport_.setRtsEnable(raised(kRtsKey));
+  const bool dtr = raised(kDtrKey);
+  const bool rts = raised(kRtsKey);
+  (void)comport_.setDtrEnable(dtr);
+  (void)comport_.setRtsEnable(rts);
   const bool opened = comport_.setPortOpen(true);
   keepReleaseReady();
+  std::string linesNote = opened ? raisedLinesNote(dtr, rts) : std::string();
+  const bool linesChanged = linesNote != linesNote_;
+  linesNote_ = std::move(linesNote);
   // Why it failed, where the operator looks, and gone once it opens: also the only word of a failure
   // when the procedure shows no box.
   std::string note;
@@ -72,6 +95,8 @@ bool Form::openPort() {
   if (note != portNote_) {
     portNote_ = std::move(note);
     if (!portNote_.empty()) window_.reportProblem(portNote_);
+    showNotes();
+  } else if (linesChanged) {
     showNotes();
   }
   return opened;

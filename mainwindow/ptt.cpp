@@ -72,7 +72,8 @@ void Form::timeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  const std::string* const notes[] = {&portNote_, &unsentNote_, &droppedNote_, &timeout_.note(), &saveNote_};
+  const std::string* const notes[] = {&portNote_, &linesNote_, &unsentNote_, &droppedNote_, &timeout_.note(),
+                                      &saveNote_};
   for (const std::string* note : notes) {
     if (note->empty()) continue;
     tip += '\n';

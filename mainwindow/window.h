@@ -14,6 +14,11 @@
 
 namespace tavilo {
 
+// The window's icon follows the lamp, showing the colour the lamp has by then, at most this often:
+// setting an icon costs the window system far more than the lamp (a property of some 14 KB on X11, some
+// milliseconds under Wine), and the host's next request waits meanwhile.
+inline constexpr std::chrono::milliseconds kIconFollowsLampEvery{50};
+
 class Window {
  public:
   Window() = default;
@@ -43,6 +48,9 @@ class Window {
   // Modal, OK button only, no icon, over the main window; returns when the user has closed it. Host
   // messages are still served.
   virtual void messageBox(std::string_view text) = 0;
+  // A question in a box like messageBox's, with the buttons Yes and No, No the default (Enter takes it):
+  // true only when the user chose Yes. Host messages are still served.
+  [[nodiscard]] virtual bool askYesNo(std::string_view question) = 0;
 
   // The menu's check marks (the chosen time-out, a raised modem line).
   virtual void setMenuChecked(MenuItem item, bool checked) = 0;

@@ -1,4 +1,5 @@
-// The serial control `comport` as the program's procedures see it: its properties, each of which can fail.
+// The serial control as the port procedures and the request handler see it: its properties, each of
+// which can fail.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class Comport {
   Comport& operator=(const Comport&) = delete;
   virtual ~Comport() = default;
 
-  // An empty optional is a failed read; false from a setter is a failed statement.
+  // An empty optional is a failed read; false from a setter is a failed step (see FailureFlag).
   virtual std::optional<bool> portOpen() const = 0;
   [[nodiscard]] virtual bool setPortOpen(bool open) = 0;
   virtual std::optional<std::int16_t> commPort() const = 0;

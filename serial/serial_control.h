@@ -1,5 +1,5 @@
-// The serial control `comport`: open state, port number, settings and modem lines in force, over the
-// platform's line.
+// The serial control: open state, port number, settings and modem lines in force, over the platform's
+// line.
 #pragma once
 
 #include <array>
@@ -49,7 +49,6 @@ class SerialControl final : public Comport {
   std::string settingsText() const override { return formatLineSettings(settings_); }
 
   const LineSettings& settings() const { return settings_; }
-  ModemLines modemLines() const { return lines_; }
 
  private:
   // A command as the line carried it; the radio's commands are three bytes, anything longer is not tracked.

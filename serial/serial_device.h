@@ -46,8 +46,10 @@ class SerialDevice {
   // kDroppedUnknown when some were dropped and the device cannot tell how many.
   static constexpr std::size_t kDroppedUnknown = static_cast<std::size_t>(-1);
   virtual std::size_t close() = 0;
-  // Whether this platform can drive a line with these settings at all (e.g. 1.5 stop bits).
-  // Asked before settings are taken, open or not, so a refusal leaves the settings in force.
+  // Whether this platform can drive a line with these settings at all (e.g. 1.5 stop bits). The
+  // settings come from the core's parser, every field within its range (a standard baud rate, 5 to 8
+  // data bits): only combinations the platform cannot do are left to refuse. Asked before settings are
+  // taken, open or not, so a refusal leaves the settings in force.
   virtual bool supports(const LineSettings& settings) const = 0;
   // Applies new settings to the open line, keeping the modem lines. False leaves the line as it was.
   virtual bool reconfigure(const LineSettings& settings) = 0;

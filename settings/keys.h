@@ -18,8 +18,8 @@ inline constexpr SettingKey kSettingsKey = {"Com", "Settings", "9600,n,8,1"};
 inline constexpr SettingKey kComPortKey = {"Com", "ComPort", "1"};
 inline constexpr SettingKey kMinKey = {"Win", "Min", "0"};
 inline constexpr SettingKey kTopKey = {"Win", "Top", "0"};
-// Beyond the four the window's controls keep: whether DTR or RTS is raised while the port is open.
-// The program only reads them; the user sets "1" by hand for an interface that needs the line high.
+// Beyond the four the window's controls keep: whether DTR or RTS is raised while the port is open, read
+// at every open. "DTR high" and "RTS high" in the window's menu write them; a user may set "1" by hand.
 inline constexpr SettingKey kDtrKey = {"Com", "DTR", "0"};
 inline constexpr SettingKey kRtsKey = {"Com", "RTS", "0"};
 // The transmit time-out in minutes, 0 for off, as chosen in the window's menu among these.

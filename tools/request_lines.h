@@ -1,17 +1,48 @@
-// The senders' --stdin input: one "FUNCTION STATE" line a message, every line checked before the
-// first message goes out, so bad input sends nothing. Blank lines are skipped. The numbers are read
-// as on the command line.
+// A host request as the senders read it, from two words on the command line or from a line of their
+// --stdin input: one "FUNCTION STATE" line a message, every line checked before the first message goes
+// out, so bad input sends nothing. Blank lines are skipped. Only the ranges differ between the senders:
+// each takes what its window system's message can carry and what names a window there.
 #pragma once
 
 #include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tools/sender_arguments.h"
+#include "tools/integer_text.h"
 
 namespace tavilo::sender {
+
+struct Request {
+  long long function = 0;
+  long long state = 0;
+};
+
+struct Ranges {
+  long long lowest;  // FUNCTION and STATE
+  long long highest;
+  long long windowLowest;
+  long long windowHighest;
+};
+
+inline std::optional<long long> readValue(std::string_view text, std::string_view what, long long lowest,
+                                          long long highest, std::string& fault) {
+  const IntegerText read = readInteger(text, lowest, highest);
+  if (read.reading == IntegerText::Reading::value) return read.value;
+  fault = whyNotAValue(text, read, what, lowest, highest);
+  return std::nullopt;
+}
+
+inline std::optional<Request> readRequest(std::string_view function, std::string_view state, const Ranges& ranges,
+                                          std::string& fault) {
+  const auto f = readValue(function, "FUNCTION", ranges.lowest, ranges.highest, fault);
+  if (!f) return std::nullopt;
+  const auto s = readValue(state, "STATE", ranges.lowest, ranges.highest, fault);
+  if (!s) return std::nullopt;
+  return Request{*f, *s};
+}
 
 inline std::vector<std::string> words(const std::string& line) {
   std::vector<std::string> out;

@@ -9,13 +9,11 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "mainwindow/layout.h"
 #include "tools/host_link_win.h"
-#include "tools/request_lines.h"
+#include "tools/sender_arguments.h"
 #include "tools/sender_outcome.h"
-#include "tools/tool_options.h"
 
 namespace {
 
@@ -52,25 +50,13 @@ constexpr tavilo::sender::Ranges kRanges{
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string usageText = usage();
-  if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", usageText.c_str())) {
-    return *answered;
-  }
-  const auto line = tavilo::sender::readCommandLine(argc, argv, kRanges);
-  if (!line.command) return tavilo::tools::refuse("tavilo-ptt-send", line.fault, usageText.c_str());
-  std::vector<tavilo::sender::Request> requests;
-  if (line.command->fromStdin) {
-    auto read = tavilo::sender::readRequestLines(stdin, kRanges);
-    if (!read) return tavilo::sender::kBadArguments;
-    requests = std::move(*read);
-  } else {
-    requests.push_back(line.command->request);
-  }
+  const auto run = tavilo::sender::readSenderRun(argc, argv, kRanges, usage());
+  if (run.exitNow) return *run.exitNow;
 
   std::optional<HWND> window;
-  if (line.command->window) window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(*line.command->window));
+  if (run.window) window = reinterpret_cast<HWND>(static_cast<std::intptr_t>(*run.window));
   tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(window, kAnswerTimeoutMs);
-  for (const tavilo::sender::Request& request : requests) link.send(request.function, request.state);
+  for (const tavilo::sender::Request& request : run.requests) link.send(request.function, request.state);
   const int reached = link.reached();
-  return tavilo::sender::reportReached(reached, line.command->windowText);
+  return tavilo::sender::reportReached(reached, run.windowText);
 }

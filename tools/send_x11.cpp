@@ -10,14 +10,12 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "mainwindow/command_line.h"
 #include "mainwindow/layout.h"
 #include "tools/host_link_x11.h"
-#include "tools/request_lines.h"
+#include "tools/sender_arguments.h"
 #include "tools/sender_outcome.h"
-#include "tools/tool_options.h"
 
 namespace {
 
@@ -50,20 +48,8 @@ constexpr tavilo::sender::Ranges kRanges{
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string usageText = usage();
-  if (const auto answered = tavilo::tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", usageText.c_str())) {
-    return *answered;
-  }
-  const auto line = tavilo::sender::readCommandLine(argc, argv, kRanges);
-  if (!line.command) return tavilo::tools::refuse("tavilo-ptt-send", line.fault, usageText.c_str());
-  std::vector<tavilo::sender::Request> requests;
-  if (line.command->fromStdin) {
-    auto read = tavilo::sender::readRequestLines(stdin, kRanges);
-    if (!read) return tavilo::sender::kBadArguments;
-    requests = std::move(*read);
-  } else {
-    requests.push_back(line.command->request);
-  }
+  const auto run = tavilo::sender::readSenderRun(argc, argv, kRanges, usage());
+  if (run.exitNow) return *run.exitNow;
 
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {
@@ -72,10 +58,10 @@ int main(int argc, char** argv) {
     return tavilo::sender::kNoDisplay;
   }
   std::optional<Window> window;
-  if (line.command->window) window = static_cast<Window>(*line.command->window);
+  if (run.window) window = static_cast<Window>(*run.window);
   tavilo::tools::HostLinkX11 link = tavilo::tools::HostLinkX11::toProgram(d, window);
-  for (const tavilo::sender::Request& request : requests) link.send(request.function, request.state);
+  for (const tavilo::sender::Request& request : run.requests) link.send(request.function, request.state);
   const int reached = link.reached();
   XCloseDisplay(d);
-  return tavilo::sender::reportReached(reached, line.command->windowText);
+  return tavilo::sender::reportReached(reached, run.windowText);
 }

@@ -1,30 +1,22 @@
 // The senders' command line, the same on Linux and on Windows: [--window WINDOW] FUNCTION STATE or
-// [--window WINDOW] --stdin, the options anywhere. Only the ranges differ: each sender takes what its
-// window system's message can carry and what names a window there. A bad command line is reported by
-// its first fault, naming the argument and then the reason ("abc: not a number (STATE)", "-V: unknown
+// [--window WINDOW] --stdin, the options anywhere, and --help and --version; and what it asks for, the
+// requests to send in order. Only the ranges differ (see Ranges). A bad command line is reported by its
+// first fault, naming the argument and then the reason ("abc: not a number (STATE)", "-V: unknown
 // option"), so that the user knows what to correct.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tools/integer_text.h"
+#include "tools/request_lines.h"
+#include "tools/sender_outcome.h"
+#include "tools/tool_options.h"
 
 namespace tavilo::sender {
-
-struct Request {
-  long long function = 0;
-  long long state = 0;
-};
-
-struct Ranges {
-  long long lowest;  // FUNCTION and STATE
-  long long highest;
-  long long windowLowest;
-  long long windowHighest;
-};
 
 struct SendCommand {
   std::optional<long long> window;
@@ -39,27 +31,11 @@ struct CommandLine {
   std::string fault;
 };
 
-inline std::optional<long long> readValue(std::string_view text, std::string_view what, long long lowest,
-                                          long long highest, std::string& fault) {
-  const IntegerText read = readInteger(text, lowest, highest);
-  if (read.reading == IntegerText::Reading::value) return read.value;
-  fault = whyNotAValue(text, read, what, lowest, highest);
-  return std::nullopt;
-}
-
-inline std::optional<Request> readRequest(std::string_view function, std::string_view state, const Ranges& ranges,
-                                          std::string& fault) {
-  const auto f = readValue(function, "FUNCTION", ranges.lowest, ranges.highest, fault);
-  if (!f) return std::nullopt;
-  const auto s = readValue(state, "STATE", ranges.lowest, ranges.highest, fault);
-  if (!s) return std::nullopt;
-  return Request{*f, *s};
-}
-
 // An option, not a number: "--" and a name, or "-" and a letter ("-1" and "-0x1" are numbers).
 inline bool isOption(std::string_view arg) {
   if (arg.size() > 2 && arg.substr(0, 2) == "--") return true;
-  return arg.size() > 1 && arg[0] == '-' && ((arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
+  return arg.size() > 1 && arg[0] == '-' &&
+         ((arg[1] >= 'a' && arg[1] <= 'z') || (arg[1] >= 'A' && arg[1] <= 'Z'));
 }
 
 inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) {
@@ -89,7 +65,8 @@ inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) 
   }
   if (command.fromStdin) {
     if (!numbers.empty()) {
-      return {std::nullopt, shown(numbers[0]) + ": not taken with --stdin, which reads the requests from standard input"};
+      return {std::nullopt,
+              shown(numbers[0]) + ": not taken with --stdin, which reads the requests from standard input"};
     }
     return {command, ""};
   }
@@ -100,6 +77,42 @@ inline CommandLine readCommandLine(int argc, char** argv, const Ranges& ranges) 
   if (!request) return {std::nullopt, fault};
   command.request = *request;
   return {command, ""};
+}
+
+// What a sender is to do: send these requests, to this window or to every window of the program; or,
+// when exitNow is set, end at once with that status, having answered --help or --version or named what
+// is wrong with the command line or the input.
+struct SenderRun {
+  std::vector<Request> requests;
+  std::optional<long long> window;
+  std::string windowText;  // --window's value as given, empty without it
+  std::optional<int> exitNow;
+};
+
+inline SenderRun readSenderRun(int argc, char** argv, const Ranges& ranges, const std::string& usage) {
+  SenderRun run;
+  if (const auto answered = tools::answerHelpOrVersion(argc, argv, "tavilo-ptt-send", usage.c_str())) {
+    run.exitNow = *answered;
+    return run;
+  }
+  const CommandLine line = readCommandLine(argc, argv, ranges);
+  if (!line.command) {
+    run.exitNow = tools::refuse("tavilo-ptt-send", line.fault, usage.c_str());
+    return run;
+  }
+  run.window = line.command->window;
+  run.windowText = line.command->windowText;
+  if (!line.command->fromStdin) {
+    run.requests.push_back(line.command->request);
+    return run;
+  }
+  auto read = readRequestLines(stdin, ranges);
+  if (!read) {
+    run.exitNow = kBadArguments;
+    return run;
+  }
+  run.requests = std::move(*read);
+  return run;
 }
 
 }  // namespace tavilo::sender

@@ -26,7 +26,7 @@ void WindowWin::createControls(HINSTANCE instance) {
     DWORD style = WS_CHILD | WS_VISIBLE | (layout.enabledAtCreation ? 0 : WS_DISABLED);
     DWORD exStyle = 0;
     const char* cls = "STATIC";
-    int height = pixels(layout.box.height);
+    const int height = heightOf(id, layout.box);
     switch (layout.kind) {
       case ControlKind::checkBox: cls = "BUTTON"; style |= WS_TABSTOP | BS_3STATE; break;
       case ControlKind::pushButton: cls = "BUTTON"; style |= WS_TABSTOP | BS_PUSHBUTTON; break;
@@ -38,7 +38,6 @@ void WindowWin::createControls(HINSTANCE instance) {
       case ControlKind::dropDownList:
         cls = "COMBOBOX";
         style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-        height += (win32::kListRows + 1) * pixels(layout.box.height);  // the height of the open list
         break;
       case ControlKind::clickTarget: cls = win32::kClickTargetClass; exStyle = WS_EX_TRANSPARENT; break;
       case ControlKind::label: style |= SS_LEFT; break;
@@ -73,6 +72,13 @@ void WindowWin::createControls(HINSTANCE instance) {
     }
     if (!layout.toolTip.empty()) addToolTip(id, layout.toolTip);
   }
+}
+
+int WindowWin::heightOf(ControlId id, const Box& box) const {
+  const int height = pixels(box.height);
+  if (controlLayout(id).kind != ControlKind::dropDownList) return height;
+  // The closed list, then a row for each port and one more.
+  return height + (win32::kListRows + 1) * height;
 }
 
 HFONT WindowWin::chooseFont() const {

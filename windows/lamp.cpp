@@ -1,10 +1,9 @@
-// The lamp: a filled circle that the window paints in Shape1's box, and the transparent click target
-// (Label3) over it, where a double click counts as one click.
+// The lamp: a filled circle that the window paints in Shape1's box, the transparent click target
+// (Label3) over it, where a double click counts as one click, and the window's icons, which follow it.
 #include "windows/window.h"
 
-#include <algorithm>
-
 #include "mainwindow/window_events.h"
+#include "ptt/lamp.h"
 
 namespace tavilo {
 
@@ -43,15 +42,9 @@ LRESULT CALLBACK WindowWin::clickTargetProc(HWND hwnd, UINT message, WPARAM wPar
 }
 
 RECT WindowWin::lampRect() const {
-  // The largest circle that fits the box, centred in it.
-  const int left = pixels(lampBox_.left);
-  const int top = pixels(lampBox_.top);
-  const int width = pixels(lampBox_.width);
-  const int height = pixels(lampBox_.height);
-  const int d = std::min(width, height);
-  const int x = left + (width - d) / 2;
-  const int y = top + (height - d) / 2;
-  return RECT{x, y, x + d, y + d};
+  const Box circle = circleIn(
+      {pixels(lampBox_.left), pixels(lampBox_.top), pixels(lampBox_.width), pixels(lampBox_.height)});
+  return RECT{circle.left, circle.top, circle.left + circle.width, circle.top + circle.height};
 }
 
 void WindowWin::paintLamp(HDC dc) const {
@@ -67,14 +60,20 @@ void WindowWin::paintLamp(HDC dc) const {
 
 void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
-  // The icons cost the window system far more than the lamp (under Wine, a property of the X11 window,
-  // some milliseconds), and the host waits meanwhile: they follow the lamp at most every 50 ms.
+  if (hwnd_ == nullptr) return;  // the end after the window was destroyed: nothing left to draw
+  // The icons follow at most every kIconFollowsLampEvery (timers.cpp shows them).
   if (!iconPending_) {
     iconPending_ = true;
-    SetTimer(hwnd_, win32::kLampIconTimer, win32::kLampIconDelayMs, nullptr);
+    SetTimer(hwnd_, win32::kLampIconTimer, static_cast<UINT>(kIconFollowsLampEvery.count()), nullptr);
   }
   const RECT r = lampRect();
   InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void WindowWin::showLampIcon(Colour colour) {
+  const bool transmit = colour == kLampRed;
+  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(transmit ? bigTransmitIcon_ : bigIcon_));
+  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(transmit ? smallTransmitIcon_ : smallIcon_));
 }
 
 }  // namespace tavilo

@@ -10,11 +10,12 @@
 
 #include "mainwindow/command_line.h"
 #include "mainwindow/form.h"
-#include "windows/window.h"
-#include "windows/message_hook.h"
 #include "serial/serial_control.h"
+#include "windows/crash_release.h"
+#include "windows/message_hook.h"
 #include "windows/serial_device.h"
 #include "windows/settings_store.h"
+#include "windows/window.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tavilo::SettingsStoreWin store;
   tavilo::MessageHookWin hook(window.handle());
   tavilo::Form form(comport, store, window, hook);
+  // From before the port first opens: a crash from here on releases a keyed radio.
+  const tavilo::CrashRelease crashRelease(form.emergencyRelease(), device);
   window.attach(form);
   hook.attach(form);
 
@@ -69,5 +72,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
       DispatchMessageA(&msg);
     }
   }
+  // However the loop ended: a failed wait for a message (under Wine, what a SIGSEGV, SIGBUS or SIGILL
+  // from outside does) ends the program too, and only the first announcement of the end counts.
+  form.closing();
   return result;
 }

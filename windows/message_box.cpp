@@ -1,5 +1,5 @@
-// The program's message box: modal, OK only, centred on the main window rather than where the system
-// would put it.
+// The program's message boxes, OK only or a question with Yes and No: modal, owned by the main window
+// and centred on it rather than where the system would put them.
 #include "windows/window.h"
 
 #include <algorithm>
@@ -35,17 +35,26 @@ LRESULT CALLBACK centreBoxOnOwner(int code, WPARAM wParam, LPARAM lParam) {
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-}  // namespace
-
-void WindowWin::messageBox(std::string_view text) {
+// Over the main window, centred on it, not where the system would put a box; no icon. The box's own
+// message loop serves the host meanwhile. Returns the button that closed it.
+int showCentredBox(HWND owner, std::string_view text, UINT buttons) {
   const std::string terminated(text);
   const std::string title(kMessageBoxTitle);
-  // Over the main window, centred on it, not where the system would put a box.
-  g_boxOwner = hwnd_;
+  g_boxOwner = owner;
   g_boxHook = SetWindowsHookExA(WH_CBT, centreBoxOnOwner, nullptr, GetCurrentThreadId());
-  MessageBoxA(hwnd_, terminated.c_str(), title.c_str(), MB_OK);
+  const int chosen = MessageBoxA(owner, terminated.c_str(), title.c_str(), buttons);
   if (g_boxHook != nullptr) UnhookWindowsHookEx(g_boxHook);
   g_boxHook = nullptr;
+  return chosen;
+}
+
+}  // namespace
+
+void WindowWin::messageBox(std::string_view text) { (void)showCentredBox(hwnd_, text, MB_OK); }
+
+bool WindowWin::askYesNo(std::string_view question) {
+  // No is the default button: Enter, or a box that fails to show, answers No.
+  return showCentredBox(hwnd_, question, MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 }  // namespace tavilo

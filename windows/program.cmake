@@ -23,15 +23,18 @@ add_executable(tavilo-ptt WIN32
   windows/main.cpp
   windows/window.cpp
   windows/controls.cpp
+  windows/crash_release.cpp
   windows/keyboard.cpp
   windows/lamp.cpp
   windows/menu.cpp
   windows/message_box.cpp
+  windows/notes.cpp
   windows/placement.cpp
   windows/port_list.cpp
   windows/message_hook.cpp
   windows/serial_device.cpp
   windows/settings_store.cpp
+  windows/timers.cpp
   ${tavilo_ptt_rc}
 )
 target_compile_definitions(tavilo-ptt PRIVATE ${tavilo_win32_definitions})

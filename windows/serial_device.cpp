@@ -40,6 +40,18 @@ COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
   return t;
 }
 
+// The system's own words for an error, without the line ending it comes with.
+std::string systemMessage(DWORD error) {
+  char text[256] = {};
+  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                                 sizeof text, nullptr);
+  std::string message(text, n);
+  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
+    message.pop_back();
+  if (message.empty()) message = "error " + std::to_string(error);
+  return message;
+}
+
 }  // namespace
 
 DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines) {
@@ -69,22 +81,9 @@ DCB lineControlBlock(const DCB& current, const LineSettings& s, ModemLines lines
 bool SerialDeviceWin::supports(const LineSettings& s) const {
   // What a DCB cannot express: the UART has no 1.5 stop bits beside 6 to 8 data bits, and no
   // 2 stop bits beside 5.
-  if (s.baud == 0 || s.dataBits < 5 || s.dataBits > 8) return false;
   if (s.stopBits == StopBits::oneAndHalf && s.dataBits != 5) return false;
   if (s.stopBits == StopBits::two && s.dataBits == 5) return false;
   return true;
-}
-
-// The system's own words for an error, without the line ending it comes with.
-std::string systemMessage(DWORD error) {
-  char text[256] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                 sizeof text, nullptr);
-  std::string message(text, n);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
-    message.pop_back();
-  if (message.empty()) message = "error " + std::to_string(error);
-  return message;
 }
 
 bool SerialDeviceWin::fail(OpenFailure::Cause cause, std::string detail) {
@@ -128,10 +127,12 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
 }
 
 std::size_t SerialDeviceWin::close() {
-  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  // Forgotten before it is closed, so that the crash filter never writes to a handle number the system
+  // may have given to something else since.
+  const HANDLE closing = handle_.exchange(INVALID_HANDLE_VALUE);
+  if (closing == INVALID_HANDLE_VALUE) return 0;
   // Writes are synchronous and nothing is purged: closing takes back nothing that was written.
-  CloseHandle(handle_);
-  handle_ = INVALID_HANDLE_VALUE;
+  CloseHandle(closing);
   return 0;
 }
 
@@ -150,11 +151,12 @@ bool SerialDeviceWin::reconfigure(const LineSettings& settings) {
 }
 
 std::size_t SerialDeviceWin::write(std::string_view bytes) {
-  if (handle_ == INVALID_HANDLE_VALUE) return 0;
+  const HANDLE line = handle_;
+  if (line == INVALID_HANDLE_VALUE) return 0;
   // A write that runs into its time-out reports how much went out. Nothing is purged: what went out
   // stays in order, and the core closes a command that was cut before it sends the next one.
   DWORD written = 0;
-  (void)WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  (void)WriteFile(line, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   return std::min<std::size_t>(written, bytes.size());
 }
 

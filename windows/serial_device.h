@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <atomic>
+
 #include "serial/serial_device.h"
 
 namespace tavilo {
@@ -24,10 +26,14 @@ class SerialDeviceWin final : public SerialDevice {
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
 
+  // The open line's handle, INVALID_HANDLE_VALUE while closed: for the crash filter, which may read it
+  // from any thread. It never names a handle already closed.
+  HANDLE openLine() const { return handle_.load(); }
+
  private:
   bool configure(const LineSettings& settings);
   bool fail(OpenFailure::Cause cause, std::string detail = {});
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
+  std::atomic<HANDLE> handle_{INVALID_HANDLE_VALUE};
   ModemLines lines_;
   OpenFailure failure_;
 };

@@ -1,5 +1,5 @@
-// Registry access for the four stored strings. Values are REG_SZ named as their keys; anything the
-// registry refuses is a failed read or save, and a missing key or value is the fallback.
+// Registry access for the stored strings (settings/keys.h). Values are REG_SZ named as their keys; anything
+// the registry refuses is a failed read or save, and a missing key or value is the fallback.
 #include "windows/settings_store.h"
 
 #include <windows.h>

@@ -266,10 +266,8 @@ void WindowWin::setListIndex(ControlId id, int index) {
 void WindowWin::setControlBox(ControlId id, const Box& box) {
   HWND child = control(id);
   if (child == nullptr) return;
-  int height = pixels(box.height);
-  if (controlLayout(id).kind == ControlKind::dropDownList) height += (win32::kListRows + 1) * pixels(box.height);
   ++quiet_;
-  MoveWindow(child, pixels(box.left), pixels(box.top), pixels(box.width), height, TRUE);
+  MoveWindow(child, pixels(box.left), pixels(box.top), pixels(box.width), heightOf(id, box), TRUE);
   --quiet_;
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "mainwindow/window.h"
+#include "windows/menu.h"
 
 namespace tavilo {
 
@@ -18,9 +19,8 @@ inline constexpr char kMainClass[] = "TaviloPttMain";
 inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());
-// The timer after which the window's icons show the lamp's colour by then.
+// The timer after which the window's icons show the lamp's colour by then (kIconFollowsLampEvery).
 inline constexpr UINT_PTR kLampIconTimer = 2;
-inline constexpr UINT kLampIconDelayMs = 50;
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
@@ -51,6 +51,7 @@ class WindowWin final : public Window {
   bool setOuterWidth(Twips width) override;
   bool setTopmost(bool topmost) override;
   void messageBox(std::string_view text) override;
+  bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override;
   void startTimeout(std::chrono::milliseconds delay) override;
   void cancelTimeout() override;
@@ -73,22 +74,23 @@ class WindowWin final : public Window {
   void listNotification(HWND list, int code);
   // The controls, their font and tooltips (controls.cpp).
   void createControls(HINSTANCE instance);
+  // A control's height in pixels for this box: a drop-down list's window is as high as its open list.
+  int heightOf(ControlId id, const Box& box) const;
   HFONT chooseFont() const;
   void addToolTip(ControlId id, std::string_view text);
   // A label's access key (keyboard.cpp).
   bool labelAccessKey(char key);
-  // The lamp and its click target (lamp.cpp).
+  // The lamp, its click target and the icons that follow it (lamp.cpp).
   static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
-  // The menu, built from the core's table into the system menu and into each right-click's popup; the
-  // time-out's timer; the icon that follows the lamp (menu.cpp).
-  void appendMenu(HMENU into) const;
+  void showLampIcon(Colour colour);
+  // The menu, built from the core's table into the system menu and into each right-click's popup (menu.cpp).
   void installSystemMenu();
   bool menuCommand(UINT command);
   void showContextMenu(POINT at);
+  // The time-out's timer and the icons' (timers.cpp).
   void timerElapsed(UINT_PTR id);
-  void showLampIcon(Colour colour);
   // Widths (placement.cpp).
   int frameWidthPixels() const;
   int pixels(Twips twips) const { return pixelsFromTwips(twips, dpi_); }

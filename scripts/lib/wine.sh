@@ -26,6 +26,8 @@ wine_prefix_create() {
   for n in 1 2 3 4; do
     wine_quiet wine reg add 'HKLM\Software\Wine\Ports' /v "COM$n" /t REG_SZ /d "../../com$n" /f
   done
+  # A program that crashes prints its backtrace and ends: no dialog waits on a display nobody watches.
+  wine_quiet wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
 }
 
 wine_prefix_copy() {

@@ -119,6 +119,15 @@ void FakeWindow::messageBox(std::string_view text) {
   if (whileMessageBoxOpen) whileMessageBoxOpen();
 }
 
+bool FakeWindow::askYesNo(std::string_view question) {
+  questions.emplace_back(question);
+  if (whileMessageBoxOpen) whileMessageBoxOpen();
+  if (answers.empty()) return false;
+  const bool yes = answers.front();
+  answers.erase(answers.begin());
+  return yes;
+}
+
 std::optional<std::uint32_t> FakeHook::registerMessage(std::string_view name) {
   registeredName = name;
   return id;

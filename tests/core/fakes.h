@@ -115,6 +115,7 @@ class FakeWindow final : public Window {
     return true;
   }
   void messageBox(std::string_view text) override;
+  bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override { menuChecks[item] = checked; }
   void startTimeout(std::chrono::milliseconds delay) override {
     timeout = delay;
@@ -141,7 +142,9 @@ class FakeWindow final : public Window {
   Colour lamp = 0x0000FF00;
   std::vector<bool> topmostCalls;  // every request, in order
   std::vector<std::string> messageBoxes;
-  std::function<void()> whileMessageBoxOpen;  // runs inside the modal box, as the message loop would
+  std::function<void()> whileMessageBoxOpen;  // runs inside a modal box (a question too), as the message loop would
+  std::vector<std::string> questions;         // every question asked, in order
+  std::vector<bool> answers;                  // the user's, Yes or No, in order; once they run out, No (the default)
   std::function<void()> onLampColour;         // runs as the lamp changes, to see what had happened by then
   std::map<MenuItem, bool> menuChecks;
   std::optional<std::chrono::milliseconds> timeout;  // the time-out running, if any

@@ -40,5 +40,17 @@ TEST(Layout, TwipsBecomeTheNearestPixelAtTheScreensDpi) {
   EXPECT_FLOAT_EQ(twipsFromPixels(1, 144), 10);
 }
 
+// The lamp both windows draw: the largest circle that fits the box, centred in it, in the box's own unit.
+TEST(Layout, TheLampIsTheLargestCircleCentredInItsBox) {
+  const std::tuple<const char*, Box, Box> cases[] = {
+      {"Shape1 at 96 dpi, wider than high", {19, 16, 41, 33}, {23, 16, 33, 33}},
+      {"higher than wide", {0, 0, 10, 30}, {0, 10, 10, 10}},
+      {"a square", {5, 5, 12, 12}, {5, 5, 12, 12}},
+      {"an odd difference rounds towards the box's corner", {0, 0, 10, 7}, {1, 0, 7, 7}},
+      {"Shape1 in twips", {285, 240, 615, 495}, {345, 240, 495, 495}},
+  };
+  for (const auto& [what, box, circle] : cases) EXPECT_EQ(circleIn(box), circle) << what;
+}
+
 }  // namespace
 }  // namespace tavilo

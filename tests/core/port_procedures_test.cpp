@@ -346,7 +346,7 @@ TEST_F(PortProceduresTest, TheModemLinesFollowTheStoreOnEveryOpen) {
     }
   }
   EXPECT_TRUE(window.messageBoxes.empty());
-  EXPECT_EQ(store.values.count("Com/DTR") + store.values.count("Com/RTS"), 2u) << "the program never writes them";
+  EXPECT_EQ(store.values.count("Com/DTR") + store.values.count("Com/RTS"), 2u) << "opening the port writes neither";
 }
 
 // A close that has to drop bytes still queued (a stalled line): the lamp shows what the radio is known

@@ -14,6 +14,11 @@ COM_PORT_ERROR = "Com port error"
 INVALID_SETTINGS = "Invalid comport settings"
 
 
+def raise_question(line):
+    """The question asked before "DTR high" or "RTS high" raises its line."""
+    return f"Raising {line} keys radios and interfaces set for PTT on {line}. Raise it?"
+
+
 def colour_of(state):
     """The lamp's colour after a request with this state went out (1 transmit, else receive)."""
     return RED if state in (1, "TX") else GREEN
@@ -137,6 +142,16 @@ class BehaviourTest(unittest.TestCase):
             self.assertEqual((box.buttons, box.icon), (1, False), f"\"{text}\": OK only, no icon")
         if shown is not None and box.main_shown is not None:
             self.assertEqual(box.main_shown, shown, f"the main window {'' if shown else 'not '}shown under \"{text}\"")
+        return box
+
+    def assertQuestion(self, program, text, timeout=10.0):
+        """The question `text` comes in a box with Yes and No and no icon, owned by the main window, where
+        the driver can tell; returns it."""
+        box = program.wait_box(text, timeout)
+        if box.buttons is not None:
+            self.assertEqual((box.buttons, box.icon), (2, False), f"\"{text}\": Yes and No, no icon")
+        if box.owned is not None:
+            self.assertTrue(box.owned, f"\"{text}\": the box belongs to the main window")
         return box
 
     def assertNoBox(self, program, within=None):

@@ -249,6 +249,11 @@ class Program:
         """Closes the box with OK, as a user does."""
         raise NotImplementedError
 
+    def answer(self, box, button):
+        """Closes a question's box as a user does: "Yes" or "No" with that button, "Enter" with the key,
+        which takes the box's default button."""
+        raise NotImplementedError
+
     # The end.
     def close(self):
         """Closes the window as a user does (the close button, Alt+F4)."""

@@ -1,5 +1,6 @@
 // The Linux window in process, built around the real core, line and settings file: tooltips, enabled
-// states, tab order, access keys, the greyed check box, the lamp's drawing and the modal message box.
+// states, tab order, access keys, the greyed check box, the lamp's drawing, the modal message box and the
+// question box.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -267,6 +268,72 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
   EXPECT_EQ(form->lampColour(), 0x000000FFu);
 }
 
+// The question before a modem line goes up: Yes and No, No the default and the escape, no icon on the
+// box or its buttons, modal, the host served while it waits; Enter answers No, the Yes button yes.
+TEST_F(WindowQtTest, TheQuestionBoxOffersYesAndNoWithNoTheDefaultAndTheHostIsServedMeanwhile) {
+  loadAndShow();
+  struct Seen {
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    bool defaultIsNo = false;
+    bool escapeIsNo = false;
+    bool iconless = false;
+    bool modal = false;
+    bool transient = false;
+    std::string line;
+  };
+  for (const bool pressYes : {false, true}) {
+    Seen seen;
+    QTimer::singleShot(200, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      seen.text = box->text();
+      seen.buttons = box->standardButtons();
+      seen.defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+      seen.escapeIsNo = box->escapeButton() == box->button(QMessageBox::No);
+      seen.iconless = box->icon() == QMessageBox::NoIcon;
+      for (QAbstractButton* button : box->buttons()) seen.iconless = seen.iconless && button->icon().isNull();
+      seen.modal = box->isModal();
+      seen.transient = box->parentWidget() == window.get();
+      const std::string send = std::string(TAVILO_PTT_SEND) + " --window " + std::to_string(window->winId()) + " 0 0";
+      if (std::system(send.c_str()) == 0) {
+        for (int i = 0; i < 100 && seen.line.empty(); ++i) {
+          QTest::qWait(20);
+          seen.line = radio.read(0, 1);
+        }
+      }
+      if (pressYes) {
+        box->button(QMessageBox::Yes)->click();
+      } else {
+        QTest::keyClick(box, Qt::Key_Return);
+      }
+    });
+    const bool answer = window->askYesNo("Raising RTS keys radios and interfaces set for PTT on RTS. Raise it?");
+    EXPECT_EQ(answer, pressYes);
+    EXPECT_EQ(seen.text, "Raising RTS keys radios and interfaces set for PTT on RTS. Raise it?");
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(seen.defaultIsNo);
+    EXPECT_TRUE(seen.escapeIsNo);
+    EXPECT_TRUE(seen.iconless);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.transient) << "owned by the main window";
+    EXPECT_EQ(seen.line, "RX;");
+  }
+}
+
+// A modem line raised from the menu shows on the lamp's tooltip for as long as the port holds it up.
+TEST_F(WindowQtTest, TheLampsTooltipShowsARaisedLine) {
+  loadAndShow();
+  QTimer::singleShot(100, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Yes)->click();
+  });
+  form->menuChosen(MenuItem::dtrHigh);
+  EXPECT_EQ(w(ControlId::Label3)->toolTip(), "Turns red on TX; Click to toggle TX state\nDTR high: the line is raised, "
+                                             "and keys radios and interfaces set for PTT on DTR");
+  form->menuChosen(MenuItem::dtrHigh);
+  EXPECT_EQ(w(ControlId::Label3)->toolTip(), "Turns red on TX; Click to toggle TX state");
+}
+
 // Why the port would not open, on the lamp's tooltip: the device from the port map and the cause, and
 // gone once the port opens. Run as root here, so the cause is a device that is missing or held.
 TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
@@ -300,7 +367,9 @@ TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
   ::close(holder);
 }
 
-TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
+// Items, submenu, check marks and separators ("-") where the core's table puts them, as on Windows
+// (tests/windows/window_test.cpp).
+TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
   loadAndShow();
   form->menuChosen(MenuItem::timeout5);
   QStringList seen;
@@ -308,7 +377,10 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
     for (QAction* a : menu->actions()) {
-      if (a->isSeparator()) continue;
+      if (a->isSeparator()) {
+        seen << "-";
+        continue;
+      }
       seen << a->text() + (a->isChecked() ? "*" : "");
       if (a->menu() != nullptr) {
         for (QAction* sub : a->menu()->actions()) seen << "  " + sub->text() + (sub->isChecked() ? "*" : "");
@@ -320,7 +392,7 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsAndChecks) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
   QApplication::sendEvent(window.get(), &event);
   EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
-                               "  5 minutes*", "  10 minutes", "DTR high", "RTS high", "About"}));
+                               "  5 minutes*", "  10 minutes", "-", "DTR high", "RTS high", "-", "About"}));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A Windows-side probe for the end-to-end tests: reads the program's window through Win32 calls from
 // another process (state, controls, focus, message boxes and where they stand, open menus, resources),
 // sends it what the host and the system send (requests, paced or as a backlog, the session's end, a
-// cancelled mode), and sets up the registry where "wine reg" cannot (access lists, very long values);
+// cancelled mode), crashes it, and sets up the registry where "wine reg" cannot (access lists, very long values);
 // prints key=value lines.
 #include <windows.h>
 
@@ -124,7 +124,6 @@ int state() {
 struct BoxSearch {
   std::string text;
   HWND box = nullptr;
-  HWND ok = nullptr;
   std::string title;
   int buttons = 0;
   bool icon = false;
@@ -135,10 +134,7 @@ BOOL CALLBACK childOfBox(HWND child, LPARAM param) {
   char cls[64] = {};
   GetClassNameA(child, cls, sizeof cls);
   const std::string text = textOf(child);
-  if (_stricmp(cls, "Button") == 0) {
-    ++search->buttons;
-    if (GetDlgCtrlID(child) == IDOK) search->ok = child;
-  }
+  if (_stricmp(cls, "Button") == 0) ++search->buttons;
   // A message box without an icon may still hold an empty icon control: what counts is an icon in it.
   if (_stricmp(cls, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON &&
       IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0) != 0) {
@@ -181,9 +177,16 @@ std::string unescaped(const char* text) {
   return out;
 }
 
+// The button a box is closed with, as the command line names it: OK, or a question's Yes or No.
+int buttonNamed(const char* name) {
+  if (std::strcmp(name, "yes") == 0) return IDYES;
+  if (std::strcmp(name, "no") == 0) return IDNO;
+  return IDOK;  // "dismiss"
+}
+
 // Waits for a message box with this text; prints what it saw and where it stands, beside the main
-// window (shown or not) and the work area, and closes it with OK when asked.
-int box(const char* text, int timeoutMs, bool dismiss) {
+// window (shown or not) and the work area, and closes it with the button named, when one is.
+int box(const char* text, int timeoutMs, const char* press) {
   BoxSearch search;
   search.text = unescaped(text);
   const DWORD start = GetTickCount();
@@ -208,8 +211,9 @@ int box(const char* text, int timeoutMs, bool dismiss) {
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
   std::printf("box.rect=%s\nmain.rect=%s\nwork.rect=%s\n", rectText(boxRect).c_str(), rectText(mainRect).c_str(),
               rectText(work).c_str());
-  if (dismiss) {
-    PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(search.ok));
+  if (press != nullptr) {
+    const int id = buttonNamed(press);
+    PostMessageA(search.box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(search.box, id)));
     const DWORD closing = GetTickCount();
     while (IsWindow(search.box) && GetTickCount() - closing < 5000) Sleep(20);
     std::printf("dismissed=%d\n", IsWindow(search.box) ? 0 : 1);
@@ -270,7 +274,7 @@ int anyBoxAtAll(int timeoutMs, bool dismiss) {
               escaped(message).c_str(), search.buttons, search.icon ? 1 : 0,
               GetWindow(found, GW_OWNER) != nullptr ? 1 : 0, mainWindow() != nullptr ? 1 : 0);
   if (dismiss) {
-    PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(search.ok));
+    PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(found, IDOK)));
     const DWORD closing = GetTickCount();
     while (IsWindow(found) && GetTickCount() - closing < 5000) Sleep(20);
     std::printf("dismissed=%d\n", IsWindow(found) ? 0 : 1);
@@ -350,6 +354,27 @@ int openMenus(int timeoutMs) {
   std::printf("menus=%zu\n", menus.size());
   for (std::size_t i = 0; i < menus.size(); ++i) std::printf("menu%zu.rect=%s\n", i, rectText(menus[i]).c_str());
   return menus.empty() ? 1 : 0;
+}
+
+// A crash of the program, as its own bug would crash it: a thread started in its process at address 0,
+// which faults at once and finds no handler but the process's unhandled-exception filter. The program
+// itself carries no way to be crashed on purpose.
+int fault() {
+  HWND main = mainWindow();
+  DWORD pid = 0;
+  if (main == nullptr || GetWindowThreadProcessId(main, &pid) == 0) {
+    std::printf("injected=0\n");
+    return 1;
+  }
+  HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
+                                   PROCESS_VM_WRITE | PROCESS_VM_READ,
+                               FALSE, pid);
+  const LPTHREAD_START_ROUTINE nowhere = nullptr;
+  HANDLE thread = process == nullptr ? nullptr : CreateRemoteThread(process, nullptr, 0, nowhere, nullptr, 0, nullptr);
+  std::printf("injected=%d\n", thread != nullptr ? 1 : 0);
+  if (thread != nullptr) CloseHandle(thread);
+  if (process != nullptr) CloseHandle(process);
+  return thread != nullptr ? 0 : 1;
 }
 
 // A backlog of host requests in the window's queue, and then at once the end of the session. Posted
@@ -437,6 +462,7 @@ int command(const char* what) {
   if (std::strcmp(what, "restore") == 0) return PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
   if (std::strcmp(what, "close") == 0) return PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
   if (std::strcmp(what, "activate") == 0) return SetForegroundWindow(main) ? 0 : 1;
+  if (std::strcmp(what, "fault") == 0) return fault();
   return 2;
 }
 
@@ -567,7 +593,7 @@ int main(int argc, char** argv) {
   // Real pixels, as the program (DPI aware by its manifest) sees them, not scaled ones.
   SetProcessDPIAware();
   if (argc >= 2 && std::strcmp(argv[1], "state") == 0) return state();
-  if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5);
+  if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5 ? argv[4] : nullptr);
   if (argc >= 3 && std::strcmp(argv[1], "any-box") == 0) return anyBoxAtAll(std::atoi(argv[2]), argc >= 4);
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
   if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
@@ -585,9 +611,9 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "work-area") == 0) return workArea();
   if (argc >= 2) return command(argv[1]);
-  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss] | any-box TIMEOUT_MS [dismiss]\n"
+  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss | yes | no] | any-box TIMEOUT_MS [dismiss]\n"
                "       probe send F S | resources EXE | tooltip TIMEOUT_MS | restore | close | close-all | activate |"
-               " windows | work-area\n"
+               " fault | windows | work-area\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
                " cancel-mode TIMEOUT_MS\n"
                "       probe menus TIMEOUT_MS\n"

@@ -18,9 +18,10 @@ tavilo_warnings(tavilo-wine-parts)
 # The Windows parts' own unit tests, run under Wine like the core's.
 include(GoogleTest)
 add_executable(tavilo_win_tests ${CMAKE_CURRENT_LIST_DIR}/serial_device_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp ${PROJECT_SOURCE_DIR}/windows/serial_device.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_test.cpp
+  ${PROJECT_SOURCE_DIR}/windows/serial_device.cpp ${PROJECT_SOURCE_DIR}/windows/menu.cpp)
 target_compile_definitions(tavilo_win_tests PRIVATE ${tavilo_win32_definitions})
-target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::gtest_main)
+target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::gtest_main user32)
 tavilo_warnings(tavilo_win_tests)
 gtest_discover_tests(tavilo_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 

@@ -437,6 +437,17 @@ class App(interface.DelegatedInput, interface.Program):
             return box.handle not in self._own(BOX_TITLE, True)
         wait_for("the message box to close", pressed, timeout=5.0, step=0.1)
 
+    def answer(self, box, button):
+        # The buttons' access keys (&Yes, &No), or Return, to the box with the focus, as for a user.
+        key = {"Yes": "alt+y", "No": "alt+n", "Enter": "Return"}[button]
+
+        def pressed():
+            run("xdotool", "windowactivate", "--sync", box.handle, check=False)
+            run("xdotool", "key", "--clearmodifiers", key, check=False)
+            time.sleep(0.1)
+            return box.handle not in self._own(BOX_TITLE, True)
+        wait_for(f"the question to close with {button}", pressed, timeout=5.0, step=0.1)
+
     # The end.
     def close(self):
         messages = RawClientMessages()

@@ -1,12 +1,13 @@
 """The window's menu on a right-click: each transmit time-out it offers is stored as chosen, DTR high and
-RTS high flip their stored value and open the port again (a keyed radio is sent to receive first), About
-shows the program's name, version, copyright, licence and where to report problems while the host is
-still served, and the check marks show the stored values, read back at the next start."""
-from behaviour import BehaviourTest
+RTS high flip their stored value and open the port again (a keyed radio is sent to receive first; raising
+a line asks first, No by default, while the host is still served), About shows the program's name,
+version, copyright, licence and where to report problems while the host is still served, and the check
+marks show the stored values, read back at the next start."""
+from behaviour import BehaviourTest, raise_question
 from driver import TIMEOUT_MENU, wait_for
 from host_requests import RX, TX
 from project import about_text
-from window_layout import GREEN
+from window_layout import GREEN, RED, SHAPE1, centre
 
 # Name, version, copyright, licence and where to report problems.
 ABOUT_TEXT = about_text()
@@ -18,12 +19,21 @@ TIMEOUT_CHOICES = [("1 minute", "1"), ("10 minutes", "10"), ("Off", "0"), ("2 mi
 
 # A modem line chosen while the radio is keyed or not, one row after the other from an empty store: a
 # keyed radio goes to receive first, the value stored flips, and the port opens again (its line set
-# up again: the speed the radio's end set goes back to the settings').
+# up again: the speed the radio's end set goes back to the settings'). Raising is answered Yes.
 MODEM_LINE_CHOICES = [
     ("DTR high while transmitting", "DTR high", "DTR", True, "1"),
     ("RTS high while transmitting", "RTS high", "RTS", True, "1"),
     ("DTR high chosen again, lowering it, while receiving", "DTR high", "DTR", False, "0"),
     ("RTS high chosen again, lowering it, while transmitting", "RTS high", "RTS", True, "0"),
+]
+
+# A question before a line goes up, answered so that nothing changes: with No, or with Enter, which takes
+# the default button, No; while receiving and while keyed.
+REFUSED_RAISES = [
+    ("DTR high", "DTR", "No", False),
+    ("RTS high", "RTS", "Enter", True),
+    ("DTR high", "DTR", "Enter", False),
+    ("RTS high", "RTS", "No", True),
 ]
 
 # Stored values and the check marks they give (time-out, DTR high, RTS high). A time-out the menu does
@@ -39,6 +49,10 @@ STORED_CHECKS = [
 
 def checks(timeout, dtr, rts):
     return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "About": False}
+
+
+def raised_note(line):
+    return f"{line} high: the line is raised, and keys radios and interfaces set for PTT on {line}"
 
 
 class Menu(BehaviourTest):
@@ -70,6 +84,8 @@ class Menu(BehaviourTest):
                     self.transmit(program)
                 self.radio.set_speed(1200)
                 program.choose_in_menu(item)
+                if stored == "1":
+                    program.answer(self.assertQuestion(program, raise_question(key)), "Yes")
                 self.assertRadio(RX if keyed else b"")
                 self.assertLamp(program, GREEN)
                 self.assertStored("Com", key, stored)
@@ -79,6 +95,41 @@ class Menu(BehaviourTest):
                 self.transmit(program)
                 self.assertReached(program.send(0, 0))
                 self.assertRadio(RX)
+
+    def test_raising_a_line_asks_first_and_no_the_default_changes_nothing_while_the_host_is_served(self):
+        program = self.start()
+        for item, line, button, keyed in REFUSED_RAISES:
+            with self.subTest(item=item, button=button, keyed=keyed):
+                if keyed:
+                    self.transmit(program)
+                before = self.store.snapshot()
+                program.choose_in_menu(item)
+                box = self.assertQuestion(program, raise_question(line))
+                self.assertReached(program.send(0, 1))
+                self.assertRadio(TX)  # the host is served while the question waits
+                program.answer(box, button)
+                self.assertNoBox(program, within=0.5)
+                self.assertRadioSilent()  # no release, no reopening: the line stays as it was
+                self.assertLamp(program, RED)
+                self.assertEqual(self.store.snapshot(), before, f"{button} stores nothing")
+                self.assertMenuChecks(program, checks("Off", False, False), f"{item} answered {button}")
+                self.assertReached(program.send(0, 0))
+                self.assertRadio(RX)
+
+    def test_a_raised_line_shows_on_the_lamps_tooltip_and_lowering_it_never_asks(self):
+        program = self.start()
+        for item, line in (("DTR high", "DTR"), ("RTS high", "RTS")):
+            with self.subTest(line=line):
+                program.choose_in_menu(item)
+                program.answer(self.assertQuestion(program, raise_question(line)), "Yes")
+                self.assertStored("Com", line, "1")
+                self.assertTooltip(program, centre(SHAPE1), lambda tip, line=line: raised_note(line) in tip,
+                                   f"{line} raised")
+                program.choose_in_menu(item)
+                self.assertNoBox(program, within=0.5)
+                self.assertStored("Com", line, "0")
+                self.assertTooltip(program, centre(SHAPE1), lambda tip, line=line: raised_note(line) not in tip,
+                                   f"{line} lowered")
 
     def test_about_shows_name_version_copyright_licence_and_where_to_report_serves_the_host(self):
         program = self.start(stored={("Com", "TxTimeout"): "2"})
@@ -100,8 +151,9 @@ class Menu(BehaviourTest):
                 self.assertMenuChecks(program, checks(*wanted), f"stored {stored}")
                 # What the program read shows in what a choice stores: the other state of the line.
                 _, dtr, rts = wanted
-                program.choose_in_menu("DTR high")
-                self.assertStored("Com", "DTR", "0" if dtr else "1")
-                program.choose_in_menu("RTS high")
-                self.assertStored("Com", "RTS", "0" if rts else "1")
+                for item, line, raised in (("DTR high", "DTR", dtr), ("RTS high", "RTS", rts)):
+                    program.choose_in_menu(item)
+                    if not raised:
+                        program.answer(self.assertQuestion(program, raise_question(line)), "Yes")
+                    self.assertStored("Com", line, "0" if raised else "1")
                 self.finish(program)

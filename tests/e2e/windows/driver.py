@@ -19,7 +19,8 @@ PORT_NAMES = ("COM1", "COM2", "COM3", "COM4")
 STORE_KEY = "HKCU\\Software\\VELM"
 ABSENT = "Unable to find the specified registry"  # what reg.exe says of a key or value that is not there
 # The texts of the program's message boxes, by which the probe finds a box.
-BOX_TEXTS = ("Com port error", "Invalid comport settings")
+BOX_TEXTS = ("Com port error", "Invalid comport settings",
+             *(f"Raising {line} keys radios and interfaces set for PTT on {line}. Raise it?" for line in ("DTR", "RTS")))
 # Access lists in SDDL: read only, write only, and everything (to undo them).
 READ_ONLY, WRITE_ONLY, FULL = "D:P(A;;KR;;;WD)", "D:P(A;;KW;;;WD)", "D:P(A;;KA;;;WD)"
 # A value longer than this goes to the registry through the probe: a command line has a limit.
@@ -251,6 +252,15 @@ class WinProgram(interface.DelegatedInput, interface.Program):
     def alive(self):
         return self.process.poll() is None
 
+    def signal(self, number):
+        """Sends a Unix signal to the Windows program's own process: the `wine` started for it becomes
+        that process, once Wine's server is up."""
+        with open(f"/proc/{self.process.pid}/cmdline", "rb") as f:
+            command = f.read()
+        if b"tavilo-ptt.exe" not in command:
+            raise AssertionError(f"process {self.process.pid} is not the program: {command!r}")
+        os.kill(self.process.pid, number)
+
     def wait_found(self, timeout=30.0):
         def found():
             if not self.alive():
@@ -371,6 +381,17 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         got = self.probe("box", probe_text(box.text), "2000", "dismiss")
         if got.get("dismissed") != "1":
             raise AssertionError(f"OK did not close the box \"{box.text}\": {got}")
+
+    def answer(self, box, button):
+        if button == "Enter":
+            # The key through XTest, to the box, which has the focus as it opens.
+            self.key("Return")
+            wait_for(f"the question \"{box.text}\" to close with Enter",
+                     lambda: self.find_box(box.text, 300) is None, timeout=5.0, step=0.2)
+            return
+        got = self.probe("box", probe_text(box.text), "2000", button.lower())
+        if got.get("dismissed") != "1":
+            raise AssertionError(f"{button} did not close the question \"{box.text}\": {got}")
 
     def close(self):
         self.probe("close")

@@ -1,8 +1,10 @@
 """The Windows program's menu in both places it shows: the system menu (Alt+Space) and the popup (a
 right-click). Both show the stored values' check marks; choices by keys and by clicks in either are
-stored and show in the other, and are read back at the next start; About from either is a box titled
-as the program's boxes, with OK only, owned by the main window and centred on it."""
-from behaviour import BehaviourTest
+stored and show in the other (raising a line once its question is answered Yes), and are read back at the
+next start; About and the question before raising a line, from either, are boxes titled with the
+window's caption, About with OK only, the question with Yes and No, owned by the main window and centred
+on it."""
+from behaviour import BehaviourTest, raise_question
 from project import CAPTION
 from mainwindow.test_menu import ABOUT_TEXT, STORED_CHECKS, checks
 from windows.driver import probe_text
@@ -11,8 +13,8 @@ OPENERS = ("system menu", "popup")
 TO_SUBMENU = {"system menu": ["Up"] * 4 + ["Right"], "popup": ["Down", "Right"]}
 
 # Choices by real gestures, each with what the store holds afterwards and the check marks then; a step
-# is a key or ("click", n) on the n-th item of the menu on top. The rows follow on from each other,
-# from an empty store.
+# is a key or ("click", n) on the n-th item of the menu on top. A line raised asks first, answered Yes.
+# The rows follow on from each other, from an empty store.
 CHOICES = [
     ("10 minutes: Alt+Space, then keys", "system menu", TO_SUBMENU["system menu"] + ["Up", "Return"],
      ("TxTimeout", "10"), ("10 minutes", False, False)),
@@ -32,6 +34,7 @@ CHOICES = [
     ("1 minute: right-click, a click, then keys", "popup", [("click", 0), "Down", "Down", "Return"],
      ("TxTimeout", "1"), ("1 minute", False, False)),
 ]
+RAISING = {"RTS high: right-click, then a click": "RTS", "DTR high: Alt+Space, then keys": "DTR"}
 
 ABOUT_GESTURES = [
     ("right-click, then a click", "popup", [("click", 3)]),
@@ -72,6 +75,8 @@ class WindowMenu(BehaviourTest):
             with self.subTest(what):
                 program.walk_menu(opener, steps)
                 self.assertEqual(program.menus_open(), 0, f"{what}: the menus closed")
+                if what in RAISING:
+                    program.answer(self.assertQuestion(program, raise_question(RAISING[what])), "Yes")
                 self.assertStored("Com", key, value)
                 other = "popup" if opener == "system menu" else "system menu"
                 self.assertBothMenus(program, checks(*wanted), what, (other,))
@@ -79,6 +84,24 @@ class WindowMenu(BehaviourTest):
         self.finish(program)
         program = self.start()
         self.assertBothMenus(program, checks(*CHOICES[-1][4]), "after a new start")
+
+    def test_the_question_before_raising_a_line_from_either_menu_is_owned_by_the_window_and_centred(self):
+        program = self.start()
+        gestures = [("RTS high: right-click, then a click", "popup", [("click", 2)], "RTS"),
+                    ("DTR high: Alt+Space, then keys", "system menu", ["Up"] * 3 + ["Return"], "DTR")]
+        for what, opener, steps, line in gestures:
+            with self.subTest(what):
+                program.walk_menu(opener, steps)
+                seen = program.probe("box", probe_text(raise_question(line)), "5000")
+                self.assertEqual(seen.get("box"), "1", f"{what}: the question")
+                self.assertEqual((seen["title"], seen["buttons"], seen["icon"], seen["owner_is_main"]),
+                                 (CAPTION, "2", "0", "1"), f"{what}: title, Yes and No, no icon, over the window")
+                self.assertCentred(seen, what)
+                self.assertEqual(program.probe("box", probe_text(raise_question(line)), "2000", "no").get("dismissed"),
+                                 "1", f"{what}: No closes it")
+        self.assertStored("Com", "RTS", None)  # No raises nothing
+        self.assertStored("Com", "DTR", None)
+        self.assertRadioSilent()
 
     def test_about_from_either_menu_is_a_box_owned_by_the_window_and_centred_on_it(self):
         program = self.start(stored={("Com", "TxTimeout"): "2"})
