@@ -25,11 +25,13 @@ std::string usageText(CommandLineStyle style) {
   std::string text = "usage: ";
   text += kCommandName;
   text += windows ? ".exe [/? | --help | --version]\n" : " [--help | --version]\n";
-  text +=
-      "Keys a Kenwood transceiver for the TAVILO host program: the host's requests to\n"
-      "transmit and to receive go to the radio's serial port as \"TX;\" and \"RX;\".\n"
-      "The port and its settings are chosen in the window and kept for the next start.\n"
-      "\n";
+  // A terminal shows the lines as they are; a message box wraps a paragraph to its own width.
+  const char* const lineEnd = windows ? " " : "\n";
+  text += "Keys a Kenwood transceiver for the TAVILO host program: the host's requests to";
+  text += lineEnd;
+  text += "transmit and to receive go to the radio's serial port as \"TX;\" and \"RX;\".";
+  text += lineEnd;
+  text += "The port and its settings are chosen in the window and kept for the next start.\n\n";
   text += windows ? "  /?, -h, --help  show this help and exit\n"
                     "  --version       show the program's version and exit\n"
                   : "  -h, --help     show this help and exit\n"
