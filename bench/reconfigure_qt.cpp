@@ -27,6 +27,7 @@ class QuietWindow final : public tavilo::Window {
   void setCheckValue(tavilo::ControlId, std::int16_t) override {}
   void setListIndex(tavilo::ControlId, int) override {}
   void setLampColour(tavilo::Colour) override {}
+  void setUnconfirmed(bool) override {}
   void setControlBox(tavilo::ControlId, const tavilo::Box&) override {}
   void setToolTip(tavilo::ControlId, std::string_view) override {}
   std::optional<tavilo::Twips> outerWidth() const override { return 4005; }
@@ -36,8 +37,9 @@ class QuietWindow final : public tavilo::Window {
   void messageBox(std::string_view text) override { std::fprintf(stderr, "message box: %.*s\n", int(text.size()), text.data()); }
   bool askYesNo(std::string_view) override { return false; }
   void setMenuChecked(tavilo::MenuItem, bool) override {}
-  void startTimeout(std::chrono::milliseconds) override {}
-  void cancelTimeout() override {}
+  void startTimer(tavilo::TimerId, std::chrono::milliseconds) override {}
+  void cancelTimer(tavilo::TimerId) override {}
+  void awaitRadio(bool) override {}
   std::string timeOfDay() const override { return "00:00:00"; }
   void reportProblem(std::string_view line) override {
     std::fprintf(stderr, "problem: %.*s\n", int(line.size()), line.data());

@@ -11,6 +11,7 @@
 #include "linux/message_hook.h"
 #include "linux/serial_device.h"
 #include "linux/settings_store.h"
+#include "linux/share_sockets.h"
 #include "linux/shutdown.h"
 #include "linux/window.h"
 #include "mainwindow/command_line.h"
@@ -70,9 +71,12 @@ int main(int argc, char** argv) {
   tavilo::SettingsStoreQt store;
   tavilo::WindowQt window;
   tavilo::MessageHookX11 hook(window);
+  tavilo::ShareSocketsQt sockets;
   tavilo::Form form(comport, store, window, hook);
   window.attach(form);
   hook.attach(form);
+  sockets.attach(form.shareThrough(sockets));
+  line.onBytesArrived([&form] { form.radioBytesArrived(); });
   const tavilo::EndOnExit endOnExit(form, window, line);
   // Before the port first opens: from then on a crash while keyed still sends the release.
   tavilo::releaseOnFatalSignals(form.emergencyRelease(), line.descriptorForRelease());

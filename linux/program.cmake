@@ -1,5 +1,5 @@
 # The Linux program: Qt 6 Widgets window, QSerialPort line, QSettings INI store, host message over X11.
-find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets SerialPort)
+find_package(Qt6 6.2 REQUIRED COMPONENTS Widgets SerialPort Network)
 find_package(X11 REQUIRED)
 if(NOT TARGET X11::xcb)
   message(FATAL_ERROR "libxcb (libxcb1-dev) is needed for the host message link")
@@ -19,8 +19,9 @@ add_library(tavilo_qt STATIC
   linux/serial_device.cpp
   linux/config_file.cpp
   linux/settings_store.cpp
+  linux/share_sockets.cpp
 )
-target_link_libraries(tavilo_qt PUBLIC tavilo_core Qt6::Widgets Qt6::SerialPort X11::xcb)
+target_link_libraries(tavilo_qt PUBLIC tavilo_core Qt6::Widgets Qt6::SerialPort Qt6::Network X11::xcb)
 set_target_properties(tavilo_qt PROPERTIES AUTOMOC ON)
 tavilo_warnings(tavilo_qt)
 
@@ -28,7 +29,10 @@ add_executable(tavilo-ptt linux/main.cpp linux/shutdown.cpp)
 qt_add_resources(tavilo-ptt icons PREFIX /icons BASE resources/icons FILES
   resources/icons/tavilo-ptt-16.png resources/icons/tavilo-ptt-32.png resources/icons/tavilo-ptt-48.png
   resources/icons/tavilo-ptt-transmit-16.png resources/icons/tavilo-ptt-transmit-32.png
-  resources/icons/tavilo-ptt-transmit-48.png)
+  resources/icons/tavilo-ptt-transmit-48.png
+  resources/icons/tavilo-ptt-unconfirmed-16.png resources/icons/tavilo-ptt-unconfirmed-32.png
+  resources/icons/tavilo-ptt-unconfirmed-48.png resources/icons/tavilo-ptt-transmit-unconfirmed-16.png
+  resources/icons/tavilo-ptt-transmit-unconfirmed-32.png resources/icons/tavilo-ptt-transmit-unconfirmed-48.png)
 target_link_libraries(tavilo-ptt PRIVATE tavilo_qt)
 tavilo_warnings(tavilo-ptt)
 

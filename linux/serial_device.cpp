@@ -1,5 +1,6 @@
 // QSerialPort behind the core's serial line. Writes go straight to the descriptor: no buffer that could
-// send a stale "TX;" later, and nothing allocated on the path a PTT request takes.
+// send a stale "TX;" later, and nothing allocated on the path a PTT request takes. Reads come through
+// QSerialPort's buffer, which its readyRead announces on the window's thread.
 #include "linux/serial_device.h"
 
 #include <QFile>
@@ -68,7 +69,30 @@ std::size_t waitForQueueToLeave(int fd, std::uint32_t baud) {
   }
 }
 
+// QSerialPort reads the line into a buffer of its own as bytes arrive; once it holds this much it waits
+// for the program to read, so a line that floods costs no more memory than this.
+constexpr qint64 kReadBufferBytes = 4096;
+
 }  // namespace
+
+SerialDeviceQt::SerialDeviceQt() {
+  // A device that went away (a USB adapter pulled out, a pseudo-terminal whose radio end closed) reads
+  // end-of-file or EIO for ever, and QSerialPort would wake the window's thread for it over and over.
+  // Nothing can come from it again: it is closed once its notification is over, so that writes to it
+  // fail as they did, and the port opens again when the user chooses it.
+  QObject::connect(&line_, &QSerialPort::errorOccurred, &line_, [this](QSerialPort::SerialPortError error) {
+    if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError) return;
+    const std::uint64_t opened = opens_;
+    QMetaObject::invokeMethod(
+        &line_,
+        [this, opened] {
+          if (opened != opens_ || !line_.isOpen()) return;
+          descriptor_ = -1;
+          line_.close();
+        },
+        Qt::QueuedConnection);
+  });
+}
 
 SerialDeviceQt::PortDevice SerialDeviceQt::portDevice(std::int16_t port) {
   const std::string name = "COM" + std::to_string(port);
@@ -113,8 +137,10 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
   if (::access(native.constData(), R_OK | W_OK) != 0 && errno == EACCES) {
     return fail(Cause::noPermission, {}, permissionHint(deviceAccess(st)));
   }
+  ++opens_;
   line_.setPortName(path);
-  if (!line_.open(QIODevice::WriteOnly)) {
+  line_.setReadBufferSize(kReadBufferBytes);
+  if (!line_.open(QIODevice::ReadWrite)) {
     // QSerialPort says "permission" for a lock file or TIOCEXCL of another program's too; the access
     // was checked above, so that is a port in use.
     const QSerialPort::SerialPortError error = line_.error();
@@ -132,6 +158,10 @@ bool SerialDeviceQt::open(std::int16_t port, const LineSettings& settings, Modem
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(Cause::inUse);
   if (!apply(settings) || !line_.setFlowControl(QSerialPort::NoFlowControl)) return fail(Cause::settingsRefused);
   inForce_ = settings;
+  openedPath_ = path.toStdString();
+  // What the radio sent while the port was closed (answers nobody read, a pseudo-terminal's queue) is no
+  // answer to anything the program asks on this line.
+  (void)line_.clear(QSerialPort::Input);
   return true;
 }
 
@@ -194,6 +224,16 @@ std::size_t SerialDeviceQt::write(std::string_view bytes) {
       return done;
   }
   return done;
+}
+
+std::size_t SerialDeviceQt::read(std::span<char> into) {
+  if (!line_.isOpen() || into.empty()) return 0;
+  const qint64 n = line_.read(into.data(), static_cast<qint64>(into.size()));
+  return n > 0 ? static_cast<std::size_t>(n) : 0;
+}
+
+void SerialDeviceQt::onBytesArrived(std::function<void()> arrived) {
+  QObject::connect(&line_, &QSerialPort::readyRead, &line_, std::move(arrived));
 }
 
 }  // namespace tavilo

@@ -70,12 +70,16 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   // The window's icon follows the lamp: the taskbar and a minimized window show transmit too.
   receiveIcon_ = lampIcon("tavilo-ptt");
   transmitIcon_ = lampIcon("tavilo-ptt-transmit");
+  unconfirmedIcon_ = lampIcon("tavilo-ptt-unconfirmed");
+  transmitUnconfirmedIcon_ = lampIcon("tavilo-ptt-transmit-unconfirmed");
   setWindowIcon(receiveIcon_);
-  timeout_ = new QTimer(this);
-  timeout_->setSingleShot(true);
-  connect(timeout_, &QTimer::timeout, this, [this] {
-    if (events_) events_->timeoutElapsed();
-  });
+  for (std::size_t i = 0; i < kTimerCount; ++i) {
+    timers_[i] = new QTimer(this);
+    timers_[i]->setSingleShot(true);
+    connect(timers_[i], &QTimer::timeout, this, [this, i] {
+      if (events_) events_->timerElapsed(static_cast<TimerId>(i));
+    });
+  }
   // Later controls in the table lie below earlier ones, and Qt stacks a new child on top.
   for (auto it = kControls.rbegin(); it != kControls.rend(); ++it) createControl(*it);
   // The focus chain follows the table's tab order, leaving out what takes no focus.
@@ -231,18 +235,32 @@ void WindowQt::setListIndex(ControlId id, int index) {
 void WindowQt::setLampColour(Colour colour) {
   if (displayGone_) return;
   shape1_->setColour(colour);
-  // The icon follows at most every kIconFollowsLampEvery, with the colour the lamp has by then.
   iconTransmits_ = colour == kLampRed;
-  if (!iconPending_) {
-    iconPending_ = true;
-    QTimer::singleShot(kIconFollowsLampEvery, this, [this] {
-      iconPending_ = false;
-      setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
-      flushX11();
-    });
-  }
+  iconSoon();
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
+}
+
+void WindowQt::setUnconfirmed(bool unconfirmed) {
+  if (displayGone_) return;
+  iconUnconfirmed_ = unconfirmed;
+  iconSoon();
+}
+
+void WindowQt::iconSoon() {
+  // The icon follows at most every kIconFollowsLampEvery, with the colour the lamp has by then, and the
+  // amber mark while the radio does otherwise than it was told.
+  if (iconPending_) return;
+  iconPending_ = true;
+  QTimer::singleShot(kIconFollowsLampEvery, this, [this] {
+    iconPending_ = false;
+    if (iconUnconfirmed_) {
+      setWindowIcon(iconTransmits_ ? transmitUnconfirmedIcon_ : unconfirmedIcon_);
+    } else {
+      setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
+    }
+    flushX11();
+  });
 }
 
 void WindowQt::setControlBox(ControlId id, const Box& box) {
@@ -339,7 +357,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
     }
     if (item.separatorBefore) into->addSeparator();
     QAction* action = into->addAction(qs(item.text));
-    if (item.id != MenuItem::about) {
+    if (isCheckItem(item.id)) {
       action->setCheckable(true);
       action->setChecked(menuChecks_[static_cast<std::size_t>(item.id)]);
     }
@@ -352,14 +370,15 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   }
 }
 
-void WindowQt::startTimeout(std::chrono::milliseconds delay) {
+void WindowQt::startTimer(TimerId id, std::chrono::milliseconds delay) {
   if (displayGone_) return;
-  timeout_->start(static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 1, INT_MAX)));
+  timers_[static_cast<std::size_t>(id)]->start(
+      static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(delay.count(), 0, INT_MAX)));
 }
 
-void WindowQt::cancelTimeout() {
+void WindowQt::cancelTimer(TimerId id) {
   if (displayGone_) return;
-  timeout_->stop();
+  timers_[static_cast<std::size_t>(id)]->stop();
 }
 
 std::string WindowQt::timeOfDay() const { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); }

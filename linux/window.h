@@ -31,6 +31,7 @@ class WindowQt final : public QWidget, public Window {
   void setCheckValue(ControlId id, std::int16_t value) override;
   void setListIndex(ControlId id, int index) override;
   void setLampColour(Colour colour) override;
+  void setUnconfirmed(bool unconfirmed) override;
   void setControlBox(ControlId id, const Box& box) override;
   void setToolTip(ControlId id, std::string_view text) override;
   std::optional<Twips> outerWidth() const override;
@@ -40,8 +41,10 @@ class WindowQt final : public QWidget, public Window {
   void messageBox(std::string_view text) override;
   bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override;
-  void startTimeout(std::chrono::milliseconds delay) override;
-  void cancelTimeout() override;
+  void startTimer(TimerId id, std::chrono::milliseconds delay) override;
+  void cancelTimer(TimerId id) override;
+  // QSerialPort's readyRead announces every byte: nothing to do.
+  void awaitRadio(bool) override {}
   std::string timeOfDay() const override;
   void reportProblem(std::string_view line) override;
   void setVisible(bool visible) override;
@@ -65,16 +68,20 @@ class WindowQt final : public QWidget, public Window {
   void addLabelAccessKey(ControlId label, std::string_view text);
   void settingsFieldLeft();
   void completeFocusChangeSoon();
+  void iconSoon();
   int frameWidthPixels() const;
 
   WindowEvents* events_ = nullptr;
   bool displayGone_ = false;
   bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   std::array<bool, kMenuItemCount> menuChecks_{};
-  QTimer* timeout_ = nullptr;
+  std::array<QTimer*, kTimerCount> timers_{};
   QIcon receiveIcon_;
   QIcon transmitIcon_;
+  QIcon unconfirmedIcon_;
+  QIcon transmitUnconfirmedIcon_;
   bool iconTransmits_ = false;
+  bool iconUnconfirmed_ = false;
   bool iconPending_ = false;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;

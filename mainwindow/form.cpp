@@ -19,7 +19,8 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
            std::chrono::milliseconds minute)
-    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), timeout_(window, minute) {
+    : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), timeout_(window, minute),
+      questionClock_(window), questions_(comport, questionClock_), probe_(comport, questions_) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;
@@ -113,6 +114,7 @@ void Form::setEnabled(ControlId id, bool enabled) {
 bool Form::setLamp(Colour colour) {
   if (lamp_ == colour) return false;
   lamp_ = colour;
+  if (colour != kLampRed) keyer_.reset();
   // A keyed radio is released by its receive command, should the program die before it can send it.
   keepReleaseReady();
   // Whatever turned the lamp red (a request, a click, a cut command, a start-up box's request), the
@@ -147,6 +149,29 @@ std::optional<ControlId> Form::focusTargetOfLabel(ControlId label) const {
   return std::nullopt;
 }
 
+void Form::radioBytesArrived() {
+  // Read also when nothing is asked: what the radio sends unasked (auto-information, noise) is dropped.
+  if (!ended_) questions_.bytesArrived();
+}
+
+void Form::timerElapsed(TimerId id) {
+  if (ended_) return;
+  switch (id) {
+    case TimerId::transmitTimeout:
+      transmitTimeoutElapsed();
+      break;
+    case TimerId::radioAnswer:
+      questions_.answerTimeUp();
+      break;
+    case TimerId::radioTestReport:
+      showRadioTestReport();
+      break;
+    case TimerId::shareClients:
+      if (share_) share_->clientTimerElapsed();
+      break;
+  }
+}
+
 bool Form::takeStartMinimized() { return std::exchange(startMinimized_, false); }
 
 void Form::closing() {
@@ -155,9 +180,13 @@ void Form::closing() {
   if (ended_) return;
   ended_ = true;
   fieldLeftPending_ = false;
+  stopRadioTest("the program ended");
   // A transmitter left keyed has nothing left to release it once the program ends.
   releaseTransmitter();
+  // No client is served after the end, and none keys the radio again.
+  if (share_) share_->stop();
   timeout_.stop();
+  questions_.withdrawAll();
 }
 
 }  // namespace tavilo

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,8 +16,12 @@
 #include "mainwindow/window.h"
 #include "mainwindow/window_events.h"
 #include "ptt/message_hook.h"
+#include "ptt/rigctl_server.h"
+#include "ptt/share_sockets.h"
 #include "serial/comport.h"
 #include "serial/emergency_release.h"
+#include "serial/radio_probe.h"
+#include "serial/radio_questions.h"
 #include "settings/keys.h"
 #include "settings/settings_store.h"
 #include "settings/stand_in.h"
@@ -39,6 +44,10 @@ class Form final : public WindowEvents {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
+  // The sockets the radio-sharing port listens on, before load(); their events go to what this returns.
+  // Without them the port is never opened.
+  ShareSocketEvents& shareThrough(ShareSockets& sockets);
+
   // The start-up sequence, while the window exists but is not yet shown.
   void load();
 
@@ -56,7 +65,8 @@ class Form final : public WindowEvents {
   void textFocusLost() override;
   void focusChangeComplete() override;
   void menuChosen(MenuItem item) override;
-  void timeoutElapsed() override;
+  void radioBytesArrived() override;
+  void timerElapsed(TimerId id) override;
   void closing() override;
   bool takeStartMinimized() override;
   std::optional<ControlId> focusTargetOfLabel(ControlId label) const override;
@@ -68,8 +78,52 @@ class Form final : public WindowEvents {
   // What a last-resort handler writes to the open line to release the radio (see EmergencyRelease).
   const EmergencyRelease& emergencyRelease() const { return emergencyRelease_; }
   Twips frameWidth() const { return frameWidth_; }
+  // The one place that asks the radio questions; whoever else asks (a client of the shared radio) asks
+  // here too, and the host's requests and clicks go out between its questions.
+  RadioQuestions& radioQuestions() { return questions_; }
+  // The radio-sharing port listens.
+  bool sharing() const { return share_ && share_->listening(); }
 
  private:
+  // The questions' timer and reading, on the window's.
+  class QuestionClock final : public RadioQuestions::Clock {
+   public:
+    explicit QuestionClock(Window& window) : window_(window) {}
+    void startAnswerTimer(std::chrono::milliseconds delay) override { window_.startTimer(TimerId::radioAnswer, delay); }
+    void cancelAnswerTimer() override { window_.cancelTimer(TimerId::radioAnswer); }
+    void awaitAnswer(bool awaited) override { window_.awaitRadio(awaited); }
+
+   private:
+    Window& window_;
+  };
+
+  // What the radio-sharing port asks of the window: the one operation that keys the radio, what it
+  // last sent, the clients' timer (share.cpp).
+  class ShareOwner final : public RigctlServer::Owner {
+   public:
+    explicit ShareOwner(Form& form) : form_(form) {}
+    bool keyForClient(bool transmit, ShareClientId client, std::string_view peer) override;
+    bool sentTransmit() const override;
+    bool confirmsWithRadio() const override { return form_.confirm_; }
+    void clientLeft(ShareClientId client) override;
+    void startClientTimer(std::chrono::milliseconds delay) override {
+      form_.window_.startTimer(TimerId::shareClients, delay);
+    }
+    void cancelClientTimer() override { form_.window_.cancelTimer(TimerId::shareClients); }
+
+   private:
+    Form& form_;
+  };
+
+  // Who asked for the command being served, and who turned the lamp red: the host, a click on the lamp,
+  // or a client of the radio-sharing port.
+  struct Requester {
+    enum class Kind : std::uint8_t { host, click, client };
+    Kind kind = Kind::host;
+    ShareClientId client = 0;
+    std::string peer;
+  };
+
   static constexpr std::size_t index(ControlId id) { return static_cast<std::size_t>(id); }
   ControlState& state(ControlId id) { return controls_[index(id)]; }
 
@@ -81,8 +135,11 @@ class Form final : public WindowEvents {
   void setEnabled(ControlId id, bool enabled);
   // True when the colour changed.
   bool setLamp(Colour colour);
-  // The request handler without the guard of the end, for the release that the end itself sends.
-  void serve(std::int32_t function, std::int32_t state);
+  // The request handler without the guard of the end, for the release that the end itself sends. True
+  // when the request's command went out whole.
+  bool serve(std::int32_t function, std::int32_t state);
+  // A request of this requester's, as ptt() serves the host's.
+  bool request(Requester requester, std::int32_t state);
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
   bool settleFocus();
   // Before the port closes, is reconfigured or reopens under a keyed transmitter, or before the end:
@@ -116,10 +173,35 @@ class Form final : public WindowEvents {
   // choice and opens the port again.
   void toggleModemLine(const SettingKey& key);
   void showMenuChecks();
+
+  // "Test the radio" (radio_menu.cpp): who answers "ID;" at the settings in force or at another speed,
+  // told in a box and kept in the lamp's tooltip.
+  void testRadio();
+  void radioTestEnded(const RadioProbe::Report& report);
+  void showRadioTestReport();
+  // A request, or a change of the line, comes first: the test gives way, the line back at the settings
+  // in force before anything else goes out, and the tooltip says why it stopped.
+  void stopRadioTest(std::string_view why);
+  static constexpr std::string_view kLineChanged = "the port or its settings changed";
+  // "Confirm with the radio" (radio_menu.cpp): after a command that went out, "IF;" asks the radio
+  // whether it transmits; the answer, or its absence, shows in the icon and the tooltip.
+  void toggleConfirm();
+  // Asks, superseding the query of an earlier command; `again`: after "RX;" sent once more.
+  void confirm(bool transmit, bool again);
+  void confirmed(bool transmit, bool again, const RadioQuestions::Result& result);
+  void setConfirmNote(std::string note);
+
+  // The radio-sharing port (share.cpp): on as the store says, or as the menu chose; listening, or why not.
+  void toggleSharing();
+  void applySharing();
+  // The tooltip names who keyed the radio while the port listens; nothing else changes the note.
+  void showKeyer();
   // The lamp's tooltip: its own text, then what the user should know (a port that would not open, a
   // raised modem line, a command that was not sent, one dropped as a port closed, a time-out that sent
-  // the radio back to receive, a setting not saved).
+  // the radio back to receive, a setting not saved, what the radio said against the lamp, the last test
+  // of the radio).
   void showNotes();
+  void transmitTimeoutElapsed();
 
   // Window options.
   void runMinimizedChanged();
@@ -142,6 +224,9 @@ class Form final : public WindowEvents {
   std::string unsentNote_;
   std::string saveNote_;
   std::string droppedNote_;
+  bool confirm_ = false;
+  RadioQuestions::Ticket confirmTicket_ = 0;
+  std::string confirmNote_;  // what the radio said against the lamp, or that it did not answer
   std::int16_t droppedPort_ = 0;  // the port whose close dropped a command, until it carries one whole again
   TransmitTimeout timeout_;
   bool ended_ = false;
@@ -149,6 +234,20 @@ class Form final : public WindowEvents {
   bool fieldLeftPending_ = false;
   StandIn standIn_;
   EmergencyRelease emergencyRelease_;
+  QuestionClock questionClock_;
+  RadioQuestions questions_;
+  RadioProbe probe_;
+  std::optional<RadioProbe::Report> radioTestReport_;  // until its box is shown
+  std::string radioTestDevice_;                        // where the test asked
+  std::string radioTestStop_;                          // why it was stopped
+  std::string radioTestNote_;                          // the last result
+  Requester requester_;               // of the request being served
+  std::optional<Requester> keyer_;    // who turned the lamp red, while it is red
+  std::string keyerNote_;
+  std::optional<std::uint16_t> sharePort_;  // the port the radio is shared on; none: off
+  std::string shareNote_;             // why the port does not listen
+  ShareOwner shareOwner_{*this};
+  std::optional<RigctlServer> share_;
 };
 
 }  // namespace tavilo

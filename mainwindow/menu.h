@@ -1,5 +1,6 @@
-// The window's menu, beside its layout: the transmit time-out, the modem lines and About. Both front
-// ends build it from this table, in the system menu (Windows) and on a right-click on the window.
+// The window's menu, beside its layout: the transmit time-out, the modem lines, what the program asks
+// the radio, sharing the radio with other programs, and About. Both front ends build it from this
+// table, in the system menu (Windows) and on a right-click on the window.
 #pragma once
 
 #include <array>
@@ -11,9 +12,10 @@
 namespace tavilo {
 
 enum class MenuItem : std::uint8_t {
-  timeoutOff, timeout1, timeout2, timeout3, timeout5, timeout10, dtrHigh, rtsHigh, about
+  timeoutOff, timeout1, timeout2, timeout3, timeout5, timeout10, dtrHigh, rtsHigh, testRadio, confirmRadio, shareRadio,
+  about
 };
-inline constexpr std::size_t kMenuItemCount = 9;
+inline constexpr std::size_t kMenuItemCount = 12;
 
 struct MenuEntry {
   MenuItem id;
@@ -35,11 +37,16 @@ inline constexpr std::array<MenuEntry, kMenuItemCount> kMenu = {{
     {MenuItem::timeout10, "10 minutes", 10, false},
     {MenuItem::dtrHigh, "DTR high", -1, true},
     {MenuItem::rtsHigh, "RTS high", -1, false},
+    {MenuItem::testRadio, "Test the radio", -1, true},
+    {MenuItem::confirmRadio, "Confirm with the radio", -1, false},
+    {MenuItem::shareRadio, "Share the radio on port 4532", -1, true},
     {MenuItem::about, "About", -1, true},
 }};
 
 constexpr const MenuEntry& menuEntry(MenuItem id) { return kMenu[static_cast<std::size_t>(id)]; }
 constexpr bool isTimeoutItem(MenuItem id) { return menuEntry(id).timeoutMinutes >= 0; }
+// The items that show a check mark; the others do something once (a test, a box).
+constexpr bool isCheckItem(MenuItem id) { return id != MenuItem::testRadio && id != MenuItem::about; }
 
 static_assert([] {
   for (std::size_t i = 0; i < kMenu.size(); ++i) {

@@ -1,4 +1,5 @@
-// The window's menu: the transmit time-out, the modem lines and About.
+// The window's menu: the transmit time-out, the modem lines and About (what the program asks the radio
+// is in radio_menu.cpp).
 #include <string>
 
 #include "common/failure_flag.h"
@@ -38,6 +39,12 @@ void Form::menuChosen(MenuItem item) {
     toggleModemLine(kDtrKey);
   } else if (item == MenuItem::rtsHigh) {
     toggleModemLine(kRtsKey);
+  } else if (item == MenuItem::testRadio) {
+    testRadio();
+  } else if (item == MenuItem::confirmRadio) {
+    toggleConfirm();
+  } else if (item == MenuItem::shareRadio) {
+    toggleSharing();
   } else if (item == MenuItem::about) {
     window_.messageBox(aboutText(kCaption));
   }
@@ -50,6 +57,7 @@ void Form::toggleModemLine(const SettingKey& key) {
   if (!raised && (!window_.askYesNo(raiseLineQuestion(key.key)) || ended_)) return;
   // As choosing a port does: a keyed radio goes back to receive before its line changes, the port
   // opens again, and "Com port error" says when a step failed.
+  stopRadioTest(kLineChanged);
   FailureFlag flag;
   flag.step(saveSetting(key, raised ? "0" : "1"));
   if (flag.test(comport_.portOpen(), true)) {
@@ -67,6 +75,8 @@ void Form::showMenuChecks() {
   }
   window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));
+  window_.setMenuChecked(MenuItem::confirmRadio, confirm_);
+  window_.setMenuChecked(MenuItem::shareRadio, sharePort_.has_value());
 }
 
 }  // namespace tavilo

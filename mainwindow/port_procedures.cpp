@@ -29,6 +29,7 @@ std::string raisedLinesNote(bool dtr, bool rts) {
 }  // namespace
 
 void Form::portSelectionChanged() {
+  stopRadioTest(kLineChanged);
   FailureFlag flag;
   if (flag.test(comport_.portOpen(), true)) {
     // The host's "RX;" will go to the new port: the radio on this one would stay on the air.
@@ -44,6 +45,7 @@ void Form::portSelectionChanged() {
 
 void Form::settingsTextChanged() {
   // Silent whatever fails: intermediate text while typing is saved all the same and checked on leaving.
+  stopRadioTest(kLineChanged);
   FailureFlag flag;
   const std::string& text = control(ControlId::Text1).text;
   if (flag.test(comport_.portOpen(), true)) {
@@ -57,6 +59,7 @@ void Form::settingsTextChanged() {
 }
 
 void Form::settingsFieldLeft() {
+  stopRadioTest(kLineChanged);
   FailureFlag flag;
   if (flag.test(comport_.portOpen(), true)) {
     // The stored text may not be the settings in force (the store refused a keystroke's save, or the

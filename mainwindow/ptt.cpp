@@ -1,5 +1,6 @@
 // The PTT request handler and the manual toggle on the lamp.
 #include <string>
+#include <utility>
 
 #include "mainwindow/form.h"
 #include "ptt/lamp.h"
@@ -20,12 +21,17 @@ std::string unsentNote(std::string_view command) {
 }  // namespace
 
 void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
-  if (ended_) return;
-  serve(function, state);
+  if (ended_ || function != 0) return;
+  (void)request({}, state);
 }
 
-void Form::serve(std::int32_t function, std::int32_t state) {
-  if (function != 0) return;
+bool Form::request(Requester requester, std::int32_t state) {
+  requester_ = std::move(requester);
+  return serve(0, state);
+}
+
+bool Form::serve(std::int32_t function, std::int32_t state) {
+  if (function != 0) return false;
   std::string_view command;
   Colour colour = 0;
   if (state == 0) {
@@ -35,12 +41,25 @@ void Form::serve(std::int32_t function, std::int32_t state) {
     command = kTransmitCommand;
     colour = kLampRed;
   } else {
-    return;
+    return false;
   }
+  // A request goes first: a test of the radio gives way, with the line back at the settings in force.
+  stopRadioTest("a request to transmit or receive came first");
   const bool sent = comport_.setOutput(command);
   // The lamp shows what the radio was last told in full. A write that failed, also part-way, leaves it
   // as it was: the closing of a fragment never completes a command (see SerialControl).
   const bool turned = sent && setLamp(colour);
+  // The last transmit request wins, from whichever source: its requester keys the radio now.
+  if (sent && state == 1 && lamp_ == kLampRed) keyer_ = requester_;
+  requester_ = {};
+  // The command went first; the radio is asked about it after (Confirm with the radio).
+  if (confirm_) {
+    if (sent && !ended_) {
+      confirm(state == 1, false);
+    } else {
+      questions_.withdraw(std::exchange(confirmTicket_, 0));
+    }
+  }
   // Every transmit request starts the time-out again: a host that keeps asking keeps the radio keyed.
   // A lamp this request turned red has just started it.
   if (state == 1 && lamp_ == kLampRed && !turned) timeout_.startAgain();
@@ -56,10 +75,12 @@ void Form::serve(std::int32_t function, std::int32_t state) {
     }
     showNotes();
   }
+  showKeyer();
+  return sent;
 }
 
-void Form::timeoutElapsed() {
-  if (ended_ || timeout_.minutes() == 0 || lamp_ != kLampRed) return;
+void Form::transmitTimeoutElapsed() {
+  if (timeout_.minutes() == 0 || lamp_ != kLampRed) return;
   // As a receive request does. A line that does not take it is tried again after another period.
   serve(0, 0);
   if (lamp_ == kLampRed) {
@@ -72,8 +93,9 @@ void Form::timeoutElapsed() {
 
 void Form::showNotes() {
   std::string tip(kLampToolTip);
-  const std::string* const notes[] = {&portNote_, &linesNote_, &unsentNote_, &droppedNote_, &timeout_.note(),
-                                      &saveNote_};
+  const std::string* const notes[] = {&keyerNote_,   &portNote_,     &linesNote_,    &unsentNote_,
+                                      &droppedNote_, &timeout_.note(), &saveNote_,   &confirmNote_,
+                                      &radioTestNote_, &shareNote_};
   for (const std::string* note : notes) {
     if (note->empty()) continue;
     tip += '\n';
@@ -105,9 +127,7 @@ bool Form::closePort() {
 
 void Form::lampClicked() {
   if (!settleFocus()) return;
-  const std::int32_t function = 0;
-  const std::int32_t state = lamp_ == kLampRed ? 0 : 1;
-  ptt(function, state);
+  (void)request({Requester::Kind::click, 0, {}}, lamp_ == kLampRed ? 0 : 1);
 }
 
 }  // namespace tavilo

@@ -27,6 +27,8 @@ void Form::load() {
   // read as one the menu offers is off, and stays as it was stored.
   const int minutes = transmitTimeoutMinutes(readSetting(kTxTimeoutKey, kTxTimeoutKey.startUpDefault));
   timeout_.choose(minutes, lamp_ == kLampRed);
+  // So too "Confirm with the radio": a request served under a box of start-up is confirmed as any other.
+  confirm_ = confirmsWithRadio(readSetting(kConfirmKey, kConfirmKey.startUpDefault));
 
   // The host's message gets its number and the window its hook: from here on the host is served, also
   // while a box that start-up shows is open.
@@ -68,6 +70,11 @@ void Form::load() {
     target.*edge = lamp.*edge;
     window_.setControlBox(ControlId::Label3, target);
   }
+
+  // The radio-sharing port, once the line is as stored: off unless a port is stored, and then nothing
+  // is opened at all.
+  sharePort_ = sharingPort(readSetting(kRigctlPortKey, kRigctlPortKey.startUpDefault));
+  if (sharePort_) applySharing();
 
   // Then the menu's check marks.
   showMenuChecks();

@@ -29,7 +29,7 @@ std::chrono::milliseconds minuteOfThisProcess() {
   return minute;
 }
 
-void TransmitTimeout::start() { window_.startTimeout(minute_ * minutes_); }
+void TransmitTimeout::start() { window_.startTimer(TimerId::transmitTimeout, minute_ * minutes_); }
 
 void TransmitTimeout::choose(int minutes, bool keyed) {
   minutes_ = minutes > 0 ? minutes : 0;
@@ -40,7 +40,7 @@ void TransmitTimeout::lampTurned(bool red) {
   if (red && minutes_ > 0) {
     start();
   } else {
-    window_.cancelTimeout();
+    window_.cancelTimer(TimerId::transmitTimeout);
   }
 }
 
@@ -48,7 +48,7 @@ void TransmitTimeout::startAgain() {
   if (minutes_ > 0) start();
 }
 
-void TransmitTimeout::stop() { window_.cancelTimeout(); }
+void TransmitTimeout::stop() { window_.cancelTimer(TimerId::transmitTimeout); }
 
 void TransmitTimeout::noteRanOut(std::string_view timeOfDay) {
   note_ = "Transmit time-out: sent RX; at ";

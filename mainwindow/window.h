@@ -11,6 +11,7 @@
 #include "common/colour.h"
 #include "mainwindow/layout.h"
 #include "mainwindow/menu.h"
+#include "mainwindow/timers.h"
 
 namespace tavilo {
 
@@ -33,6 +34,9 @@ class Window {
   virtual void setCheckValue(ControlId id, std::int16_t value) = 0;  // 0, 1, or 2 (shown greyed)
   virtual void setListIndex(ControlId id, int index) = 0;            // -1: no entry selected
   virtual void setLampColour(Colour colour) = 0;
+  // The window's icon, which follows the lamp, carries an amber mark: the radio says it is not doing
+  // what it was last told, or did not answer when asked ("Confirm with the radio").
+  virtual void setUnconfirmed(bool unconfirmed) = 0;
   virtual void setControlBox(ControlId id, const Box& box) = 0;
   virtual void setToolTip(ControlId id, std::string_view text) = 0;
 
@@ -54,10 +58,14 @@ class Window {
 
   // The menu's check marks (the chosen time-out, a raised modem line).
   virtual void setMenuChecked(MenuItem item, bool checked) = 0;
-  // One timer on the window's thread: after `delay` the front end forwards timeoutElapsed(), once.
-  // Starting it again starts the count again.
-  virtual void startTimeout(std::chrono::milliseconds delay) = 0;
-  virtual void cancelTimeout() = 0;
+  // The timers of the window's thread, one of each: after `delay` the front end forwards
+  // timerElapsed(id), once. Starting one again starts its count again; a timer cancelled does not run out.
+  virtual void startTimer(TimerId id, std::chrono::milliseconds delay) = 0;
+  virtual void cancelTimer(TimerId id) = 0;
+  // The core waits for the radio's answer to a question: while it does, the front end calls
+  // radioBytesArrived() as the radio's bytes come. A line that announces its bytes itself (QSerialPort's
+  // readyRead) has nothing more to do; one that does not is polled meanwhile, and only meanwhile.
+  virtual void awaitRadio(bool awaited) = 0;
   // The local time of day, "14:02:11", for the notes the lamp's tooltip carries.
   virtual std::string timeOfDay() const = 0;
   // A problem the user should hear of beside the tooltip (Linux: a line on standard error).

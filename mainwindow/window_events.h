@@ -7,6 +7,7 @@
 
 #include "mainwindow/layout.h"
 #include "mainwindow/menu.h"
+#include "mainwindow/timers.h"
 #include "ptt/message_hook.h"
 
 namespace tavilo {
@@ -35,8 +36,10 @@ class WindowEvents : public MessageReceiver {
 
   // A choice in the window's menu (the time-out, a modem line, About).
   virtual void menuChosen(MenuItem item) = 0;
-  // The timer started for the transmit time-out ran out.
-  virtual void timeoutElapsed() = 0;
+  // The radio's bytes have arrived on the serial line: the core reads them now, without waiting.
+  virtual void radioBytesArrived() = 0;
+  // A timer the core started ran out.
+  virtual void timerElapsed(TimerId id) = 0;
   // The program ends: the window closes, the session ends, a signal or the display going away. Only
   // the first call counts. A keyed transmitter is sent back to receive, and that is the last command:
   // no request or gesture is served afterwards.

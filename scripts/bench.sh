@@ -2,7 +2,8 @@
 # The latency benchmark: builds the release programs, starts a private Xvfb display with openbox, and
 # prints request-to-line latency beside the floor, start-up time and resident memory, for the Linux
 # program and (unless --no-wine) the Windows program under Wine beside a bare Win32 client, then the
-# settings-field keystroke.
+# settings-field keystroke, and a rigctl client's transmit requests through the radio-sharing port beside
+# Debian's rigctld.
 # Other arguments go to the benchmark (e.g. --count 2000 --spacing-us 10000 --wine-toggles 2000).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,12 +12,12 @@ args=()
 for a in "$@"; do
   if [[ $a == --no-wine ]]; then wine=0; else args+=("$a"); fi
 done
-groups=(core linux linux-test)
+groups=(core linux linux-test hamlib)
 [[ $wine == 1 ]] && groups+=(windows)
 "$root/scripts/install-deps.sh" "${groups[@]}"
 cd "$root"
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)" --target tavilo-ptt ptt_latency_x11 reconfigure_qt >/dev/null
+cmake --build --preset release -j "$(nproc)" --target tavilo-ptt ptt_latency_x11 reconfigure_qt rigctl_latency >/dev/null
 if [[ $wine == 1 ]]; then
   cmake --preset mingw -B build/mingw-bench -DTAVILO_TESTS=OFF -DTAVILO_BENCH=ON >/dev/null
   cmake --build build/mingw-bench -j "$(nproc)" --target tavilo-ptt ptt_sender_win bare_client_win >/dev/null
@@ -38,3 +39,5 @@ fi
 
 build/release/bench/ptt_latency_x11 --program build/release/tavilo-ptt "${wine_args[@]}" "${args[@]}"
 build/release/bench/reconfigure_qt 2000
+# The radio-sharing port: a rigctl client's T 1/T 0 through this program and through rigctld.
+build/release/bench/rigctl_latency --program build/release/tavilo-ptt

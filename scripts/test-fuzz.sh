@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the line-settings parser, the stored-value conversions, the settings file reader, the reader of
-# the radio's answers and the radio-sharing protocol (a client's lines and the replies), each for
+# the radio's answers, the radio-sharing protocol (a client's lines and the replies) and its server (clients
+# and the radio in any order), each for
 # FUZZ_SECONDS (default 60), starting from the committed seed corpus, all side by side (each in one of the run's slots, see
 # lib/slots.sh). A crash, sanitizer report or failed invariant fails the run.
 # TAVILO_STEP=build or test does only that half (scripts/test.sh builds every part before it tests).
@@ -24,7 +25,7 @@ seconds=${FUZZ_SECONDS:-60}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 slots_init "$work/slots"
-targets=(line_settings stored_values ini_text radio_answers rigctl)
+targets=(line_settings stored_values ini_text radio_answers rigctl rigctl_server)
 
 fuzz() {
   local target=$1 began=$SECONDS
@@ -33,7 +34,7 @@ fuzz() {
   # New inputs go to a scratch folder; the committed corpus is only read.
   # A client's line may be up to 512 bytes: its fuzzer gets inputs that can pass the limit.
   local max_len=256
-  [[ $target == rigctl ]] && max_len=2048
+  [[ $target == rigctl || $target == rigctl_server ]] && max_len=2048
   if "build/fuzz/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
       -artifact_prefix="$out/" "$out/corpus" "tests/fuzz/corpus/$target" >"$out/log" 2>&1; then
     grep -E 'stat::number_of_executed_units|Done' "$out/log" | tail -2 >"$out/summary"

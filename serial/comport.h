@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ class Comport {
   [[nodiscard]] virtual bool setRtsEnable(bool enable) = 0;
   // True when every byte of the text went onto the line.
   [[nodiscard]] virtual bool setOutput(std::string_view text) = 0;
+  // Writes a question for the radio (a query, or a setting that does not key it) as setOutput does, but
+  // leaves lastWholeCommand() as it was: the question changes nothing of whether the radio transmits.
+  [[nodiscard]] virtual bool setQuestion(std::string_view text) = 0;
   // The last command (text ending in ';') that the port in force carried whole, so its radio has it in
   // full; kept for each port. Empty before the first, and when a close dropped bytes and what the radio
   // last had in full is not known.
@@ -43,6 +47,14 @@ class Comport {
   // Why the port is closed when opening it last failed, with the port number it was; empty while
   // the last open succeeded, or before the first.
   virtual std::optional<OpenFailure> openFailure() const = 0;
+  // What the radio sent since the last call, at most into.size() bytes, in order; 0 when nothing came or
+  // the port is closed. Never waits.
+  [[nodiscard]] virtual std::size_t input(std::span<char> into) = 0;
+  // Counts the changes of the line: every open, close and change of settings. What was read before a
+  // change came from another line (another port, another speed): no start of an answer on this one.
+  virtual std::uint32_t lineChanges() const = 0;
+  // Where the open port leads, as the user knows it ("/dev/ttyUSB0", "COM1"); "COM<n>" while closed.
+  virtual std::string deviceName() const = 0;
   // The settings in force as a settings string ("9600,n,8,1").
   virtual std::string settingsText() const = 0;
 };

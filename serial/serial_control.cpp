@@ -2,6 +2,7 @@
 #include "serial/serial_control.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 namespace tavilo {
@@ -17,12 +18,14 @@ void SerialControl::Command::assign(std::string_view text) {
 
 bool SerialControl::setPortOpen(bool open) {
   if (!open) {
+    if (open_) ++lineChanges_;
     const std::size_t dropped = device_.close();
     if (open_ && dropped > 0) recountAfterDrop(dropped);
     open_ = false;
     return true;
   }
   if (open_) return false;
+  ++lineChanges_;
   open_ = device_.open(port_, settings_, lines_);
   openFailure_.reset();
   if (!open_) {
@@ -32,6 +35,7 @@ bool SerialControl::setPortOpen(bool open) {
   recentCount_ = 0;
   before_ = {radio().lastWhole, 0};
   written_ = 0;
+  writtenAtSettings_ = 0;
   return true;
 }
 
@@ -59,6 +63,11 @@ void SerialControl::recountAfterDrop(std::size_t dropped) {
 
 bool SerialControl::takeCloseDrop() { return std::exchange(closeDropped_, false); }
 
+std::string SerialControl::deviceName() const {
+  std::string name = open_ ? device_.deviceName() : std::string();
+  return name.empty() ? "COM" + std::to_string(port_) : name;
+}
+
 bool SerialControl::setCommPort(std::int16_t port) {
   if (open_ || port < kFirstCommPort || port > kLastCommPort) return false;
   port_ = port;
@@ -69,7 +78,12 @@ bool SerialControl::setSettings(std::string_view text) {
   const auto parsed = parseLineSettings(text);
   const auto* settings = std::get_if<LineSettings>(&parsed);
   if (settings == nullptr || !device_.supports(*settings)) return false;
-  if (open_ && !device_.reconfigure(*settings)) return false;
+  if (open_) {
+    if (!device_.reconfigure(*settings)) return false;
+    ++lineChanges_;
+    if (written_ != writtenAtSettings_) radio().holdsFragment = true;
+    writtenAtSettings_ = written_;
+  }
   settings_ = *settings;
   return true;
 }
@@ -90,7 +104,7 @@ std::string_view SerialControl::closingBytes() const {
   return radio().holdsFragment ? kFragmentClosing : std::string_view();
 }
 
-bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_t closing) {
+bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_t closing, bool command) {
   written_ += took;
   Radio& r = radio();
   // Cut inside the closing bytes: what the radio holds is still no command, and the next closing ends it.
@@ -101,7 +115,7 @@ bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_
     if (sent > 0 && text[sent - 1] != ';') r.holdsFragment = true;
     return false;
   }
-  if (!text.empty() && text.back() == ';') {
+  if (command && !text.empty() && text.back() == ';') {
     r.lastWhole.assign(text);
     if (recentCount_ == recent_.size()) {
       before_ = recent_[0];
@@ -113,21 +127,21 @@ bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_
   return true;
 }
 
-bool SerialControl::setOutput(std::string_view text) {
+bool SerialControl::put(std::string_view text, bool command) {
   if (!open_) return false;
   const std::string_view closing = closingBytes();
-  if (closing.empty()) return noteSent(text, device_.write(text), 0);
+  if (closing.empty()) return noteSent(text, device_.write(text), 0, command);
 
   // One write for the closing bytes and the command where they fit, so they leave together.
   std::array<char, 16> joined{};
   if (closing.size() + text.size() <= joined.size()) {
     std::copy(closing.begin(), closing.end(), joined.begin());
     std::copy(text.begin(), text.end(), joined.begin() + static_cast<std::ptrdiff_t>(closing.size()));
-    return noteSent(text, device_.write({joined.data(), closing.size() + text.size()}), closing.size());
+    return noteSent(text, device_.write({joined.data(), closing.size() + text.size()}), closing.size(), command);
   }
   const std::size_t tookClosing = device_.write(closing);
-  if (tookClosing < closing.size()) return noteSent(text, tookClosing, closing.size());
-  return noteSent(text, closing.size() + device_.write(text), closing.size());
+  if (tookClosing < closing.size()) return noteSent(text, tookClosing, closing.size(), command);
+  return noteSent(text, closing.size() + device_.write(text), closing.size(), command);
 }
 
 }  // namespace tavilo

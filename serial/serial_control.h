@@ -34,6 +34,8 @@ class SerialControl final : public Comport {
   // Ports 1 to 16, and only while the port is closed.
   bool setCommPort(std::int16_t port) override;
   // A string that does not parse, or that the platform cannot do, fails and leaves the settings in force.
+  // New settings on the open line after bytes went out at the old ones: to a radio at the new speed those
+  // bytes were garbage it may still hold, and the next write closes them first, as it closes a fragment.
   bool setSettings(std::string_view text) override;
   bool setDtrEnable(bool enable) override;
   bool setRtsEnable(bool enable) override;
@@ -41,12 +43,16 @@ class SerialControl final : public Comport {
   // end never came; the next write on that port puts kFragmentClosing first, so the radio discards the
   // fragment instead of reading it glued to the next command ("R" + "RX;" would be "RRX;") or
   // completed by it.
-  bool setOutput(std::string_view text) override;
+  bool setOutput(std::string_view text) override { return put(text, true); }
+  bool setQuestion(std::string_view text) override { return put(text, false); }
   std::string_view lastWholeCommand() const override { return radio().lastWhole.view(); }
   std::string_view closingBytes() const override;
   bool takeCloseDrop() override;
   std::optional<OpenFailure> openFailure() const override { return openFailure_; }
   std::string settingsText() const override { return formatLineSettings(settings_); }
+  std::size_t input(std::span<char> into) override { return open_ ? device_.read(into) : 0; }
+  std::uint32_t lineChanges() const override { return lineChanges_; }
+  std::string deviceName() const override;
 
   const LineSettings& settings() const { return settings_; }
 
@@ -78,8 +84,11 @@ class SerialControl final : public Comport {
 
   Radio& radio() { return radios_[static_cast<std::size_t>(port_ - kFirstCommPort)]; }
   const Radio& radio() const { return radios_[static_cast<std::size_t>(port_ - kFirstCommPort)]; }
+  // Writes the text, after the closing bytes the radio needs first; `command`: a command whose whole
+  // arrival lastWholeCommand() follows.
+  bool put(std::string_view text, bool command);
   // Counts the bytes the line took, and keeps what a whole command changed.
-  bool noteSent(std::string_view text, std::size_t took, std::size_t closing);
+  bool noteSent(std::string_view text, std::size_t took, std::size_t closing, bool command);
   // After a close dropped at most `dropped` bytes from the end of what was written: which command the
   // radio is known to have had last.
   void recountAfterDrop(std::size_t dropped);
@@ -90,6 +99,7 @@ class SerialControl final : public Comport {
   LineSettings settings_;  // 9600,n,8,1
   ModemLines lines_;       // both low
   std::optional<OpenFailure> openFailure_;
+  std::uint32_t lineChanges_ = 0;
   std::array<Radio, kLastCommPort> radios_;
   bool closeDropped_ = false;
 
@@ -99,6 +109,7 @@ class SerialControl final : public Comport {
   std::size_t recentCount_ = 0;
   Sent before_;
   std::uint64_t written_ = 0;  // bytes the line took since the port opened
+  std::uint64_t writtenAtSettings_ = 0;  // written_ when the settings in force took effect
 };
 
 }  // namespace tavilo

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,14 @@ class SerialDevice {
   // failed. What the line took stays queued for the radio; nothing is taken back. Called only while
   // open. This is the latency-critical path: no allocation.
   virtual std::size_t write(std::string_view bytes) = 0;
+  // What the radio sent that has not been read yet, at most into.size() bytes, in order; never waits.
+  // 0 when nothing waits, or the device is closed or gone. An open discards what arrived before it (a
+  // pseudo-terminal, or a driver's buffer, keeps what the radio sent while the port was closed), so
+  // everything read comes from the line as it is now.
+  virtual std::size_t read(std::span<char> into) = 0;
+  // The device the open line is on, as the user knows it: Linux the path the port led to when it opened
+  // ("/dev/ttyUSB0"), Windows the port's name ("COM1"). Empty while closed.
+  virtual std::string deviceName() const = 0;
 };
 
 }  // namespace tavilo

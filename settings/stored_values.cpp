@@ -83,6 +83,8 @@ std::optional<std::string> withinLongestStoredValue(std::optional<std::string> s
 
 bool raisesLine(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
 
+bool confirmsWithRadio(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
+
 int transmitTimeoutMinutes(const std::optional<std::string>& stored) {
   const auto number = stored ? readDecimal(*stored) : std::nullopt;
   if (!number) return 0;
@@ -90,6 +92,17 @@ int transmitTimeoutMinutes(const std::optional<std::string>& stored) {
     if (*number == minutes) return minutes;
   }
   return 0;
+}
+
+std::optional<std::uint16_t> sharingPort(const std::optional<std::string>& stored) {
+  if (!stored || stored->empty() || stored->size() > 5) return std::nullopt;
+  std::uint32_t port = 0;
+  for (const char c : *stored) {
+    if (c < '0' || c > '9') return std::nullopt;
+    port = port * 10 + static_cast<std::uint32_t>(c - '0');
+  }
+  if (port == 0 || port > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(port);
 }
 
 }  // namespace tavilo

@@ -33,8 +33,15 @@ std::optional<std::string> withinLongestStoredValue(std::optional<std::string> s
 // keeps it low, where no interface keys the transmitter by surprise.
 bool raisesLine(const std::optional<std::string>& stored);
 
+// "Confirm": exactly "1" is on; anything else, and a value that cannot be read, off.
+bool confirmsWithRadio(const std::optional<std::string>& stored);
+
 // "TxTimeout": one of the minutes the menu offers (1, 2, 3, 5, 10); anything else, and a value that
 // cannot be read, is 0, off.
 int transmitTimeoutMinutes(const std::optional<std::string>& stored);
+
+// "RigctlPort": a port number, 1 to 65535, in plain decimal digits ("4532"); anything else (absent, 0,
+// a sign, spaces, a fraction, a value that cannot be read) is off.
+std::optional<std::uint16_t> sharingPort(const std::optional<std::string>& stored);
 
 }  // namespace tavilo

@@ -61,19 +61,36 @@ void WindowWin::paintLamp(HDC dc) const {
 void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
   if (hwnd_ == nullptr) return;  // the end after the window was destroyed: nothing left to draw
+  iconSoon();
+  const RECT r = lampRect();
+  InvalidateRect(hwnd_, &r, TRUE);
+}
+
+void WindowWin::setUnconfirmed(bool unconfirmed) {
+  unconfirmed_ = unconfirmed;
+  if (hwnd_ != nullptr) iconSoon();
+}
+
+void WindowWin::iconSoon() {
   // The icons follow at most every kIconFollowsLampEvery (timers.cpp shows them).
   if (!iconPending_) {
     iconPending_ = true;
     SetTimer(hwnd_, win32::kLampIconTimer, static_cast<UINT>(kIconFollowsLampEvery.count()), nullptr);
   }
-  const RECT r = lampRect();
-  InvalidateRect(hwnd_, &r, TRUE);
 }
 
 void WindowWin::showLampIcon(Colour colour) {
   const bool transmit = colour == kLampRed;
-  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(transmit ? bigTransmitIcon_ : bigIcon_));
-  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(transmit ? smallTransmitIcon_ : smallIcon_));
+  HICON big = transmit ? bigTransmitIcon_ : bigIcon_;
+  HICON small = transmit ? smallTransmitIcon_ : smallIcon_;
+  if (unconfirmed_) {
+    // The amber mark: the radio does otherwise than it was told, or does not answer.
+    const auto& marked = transmit ? transmitUnconfirmedIcons_ : unconfirmedIcons_;
+    big = marked[0];
+    small = marked[1];
+  }
+  SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }
 
 }  // namespace tavilo

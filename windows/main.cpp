@@ -1,5 +1,7 @@
 // The Windows program: creates the window hidden, runs the start-up sequence, shows it, then runs the
 // message loop. Host messages are served from the hook on, also inside the start-up's message boxes.
+#include <winsock2.h>
+
 #include <windows.h>
 
 #include <commctrl.h>
@@ -15,6 +17,7 @@
 #include "windows/message_hook.h"
 #include "windows/serial_device.h"
 #include "windows/settings_store.h"
+#include "windows/share_sockets.h"
 #include "windows/window.h"
 
 namespace {
@@ -46,11 +49,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   tavilo::SerialControl comport(device);
   tavilo::SettingsStoreWin store;
   tavilo::MessageHookWin hook(window.handle());
+  tavilo::ShareSocketsWin sockets(window.handle(), tavilo::win32::kShareSocketMessage);
   tavilo::Form form(comport, store, window, hook);
   // From before the port first opens: a crash from here on releases a keyed radio.
   const tavilo::CrashRelease crashRelease(form.emergencyRelease(), device);
   window.attach(form);
   hook.attach(form);
+  sockets.attach(form.shareThrough(sockets));
+  window.onShareSocketMessage([&sockets](WPARAM wParam, LPARAM lParam) { sockets.event(wParam, lParam); });
 
   form.load();
   window.show();

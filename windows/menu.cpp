@@ -40,7 +40,7 @@ void appendMenuItems(HMENU into, const std::array<bool, kMenuItemCount>& checks)
     if (item.separatorBefore) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
     const std::string text(item.text);
     const UINT checked = checks[static_cast<std::size_t>(item.id)] ? MF_CHECKED : MF_UNCHECKED;
-    AppendMenuA(menu, MF_STRING | (item.id == MenuItem::about ? 0 : checked), menuCommandOf(item.id), text.c_str());
+    AppendMenuA(menu, MF_STRING | (isCheckItem(item.id) ? checked : 0), menuCommandOf(item.id), text.c_str());
   }
 }
 

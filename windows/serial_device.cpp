@@ -33,7 +33,9 @@ BYTE stopBitsCode(StopBits stopBits) {
 // error instead of blocking the window's thread.
 COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
   COMMTIMEOUTS t{};
-  t.ReadIntervalTimeout = MAXDWORD;  // the program never reads; a read would return at once
+  // With no total read time-out, a read returns at once with what the driver holds, or nothing: the
+  // window's thread never waits for the radio.
+  t.ReadIntervalTimeout = MAXDWORD;
   const WriteTimeLimit limit = writeTimeLimit(baud);
   t.WriteTotalTimeoutMultiplier = limit.perByteMs;
   t.WriteTotalTimeoutConstant = limit.marginMs;
@@ -123,7 +125,16 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
   if (!SetCommState(handle_, &dcb)) return fail(Cause::settingsRefused);
   COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
   if (!SetCommTimeouts(handle_, &timeouts)) return fail(Cause::other, systemMessage(GetLastError()));
+  // What the radio sent while the port was closed (answers nobody read, what the driver kept) is no
+  // answer to anything the program asks on this line.
+  PurgeComm(handle_, PURGE_RXCLEAR);
+  port_ = port;
   return true;
+}
+
+std::string SerialDeviceWin::deviceName() const {
+  if (handle_ == INVALID_HANDLE_VALUE) return {};
+  return "COM" + std::to_string(port_);
 }
 
 std::size_t SerialDeviceWin::close() {
@@ -158,6 +169,14 @@ std::size_t SerialDeviceWin::write(std::string_view bytes) {
   DWORD written = 0;
   (void)WriteFile(line, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
   return std::min<std::size_t>(written, bytes.size());
+}
+
+std::size_t SerialDeviceWin::read(std::span<char> into) {
+  if (handle_ == INVALID_HANDLE_VALUE || into.empty()) return 0;
+  DWORD got = 0;
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(into.size(), MAXDWORD));
+  if (!ReadFile(handle_, into.data(), wanted, &got, nullptr)) return 0;
+  return std::min<std::size_t>(got, into.size());
 }
 
 }  // namespace tavilo

@@ -25,6 +25,8 @@ class SerialDeviceWin final : public SerialDevice {
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
+  std::size_t read(std::span<char> into) override;
+  std::string deviceName() const override;
 
   // The open line's handle, INVALID_HANDLE_VALUE while closed: for the crash filter, which may read it
   // from any thread. It never names a handle already closed.
@@ -34,6 +36,7 @@ class SerialDeviceWin final : public SerialDevice {
   bool configure(const LineSettings& settings);
   bool fail(OpenFailure::Cause cause, std::string detail = {});
   std::atomic<HANDLE> handle_{INVALID_HANDLE_VALUE};
+  std::int16_t port_ = 0;  // the open one
   ModemLines lines_;
   OpenFailure failure_;
 };

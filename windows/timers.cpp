@@ -1,5 +1,5 @@
-// The window's two timers: the transmit time-out's, which the core starts and stops, and the one after
-// which the window's icons show the lamp's colour.
+// The window's timers: the core's, one for each name it starts and stops, the one after which the
+// window's icons show the lamp's colour, and the one that reads the line while the core awaits the radio.
 #include <algorithm>
 
 #include "mainwindow/window_events.h"
@@ -8,27 +8,53 @@
 namespace tavilo {
 namespace {
 
-constexpr UINT_PTR kTimeoutTimer = 1;
+// The core's timers, by number: clear of the front end's own (win32::kLampIconTimer and the like).
+constexpr UINT_PTR kFirstCoreTimer = 16;
+
+UINT_PTR timerOf(TimerId id) { return kFirstCoreTimer + static_cast<UINT_PTR>(id); }
 
 }  // namespace
 
-void WindowWin::startTimeout(std::chrono::milliseconds delay) {
-  const auto ms = std::clamp<std::chrono::milliseconds::rep>(delay.count(), 1, USER_TIMER_MAXIMUM);
-  SetTimer(hwnd_, kTimeoutTimer, static_cast<UINT>(ms), nullptr);
+void WindowWin::startTimer(TimerId id, std::chrono::milliseconds delay) {
+  // SetTimer takes no less than USER_TIMER_MINIMUM: a delay of 0 runs out at the next chance.
+  const auto ms = std::clamp<std::chrono::milliseconds::rep>(delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+  SetTimer(hwnd_, timerOf(id), static_cast<UINT>(ms), nullptr);
 }
 
-void WindowWin::cancelTimeout() { KillTimer(hwnd_, kTimeoutTimer); }
+void WindowWin::cancelTimer(TimerId id) { KillTimer(hwnd_, timerOf(id)); }
+
+// The communications API tells of arrivals only to a thread that waits for them (WaitCommEvent) or to
+// an overlapped read, and the window's thread waits for nothing but its messages. So the line is read
+// from a timer, and only while an answer is awaited: idle, the program is never woken. A timer message
+// comes only when no other message waits, so a host request never waits behind a read, and it comes
+// inside every message loop, a message box's and a menu's too.
+void WindowWin::awaitRadio(bool awaited) {
+  if (awaited == radioAwaited_ || hwnd_ == nullptr) return;
+  radioAwaited_ = awaited;
+  if (awaited) {
+    SetTimer(hwnd_, win32::kRadioPollTimer, win32::kRadioPollMs, nullptr);
+  } else {
+    KillTimer(hwnd_, win32::kRadioPollTimer);
+  }
+}
 
 void WindowWin::timerElapsed(UINT_PTR id) {
+  if (id == win32::kRadioPollTimer) {
+    if (events_ != nullptr) events_->radioBytesArrived();
+    return;
+  }
   if (id == win32::kLampIconTimer) {
     KillTimer(hwnd_, win32::kLampIconTimer);
     iconPending_ = false;
     showLampIcon(lamp_);
     return;
   }
-  if (id != kTimeoutTimer) return;
-  KillTimer(hwnd_, kTimeoutTimer);  // once: the core starts it again when it wants another period
-  if (events_ != nullptr) events_->timeoutElapsed();
+  for (std::size_t core = 0; core < kTimerCount; ++core) {
+    const auto timer = static_cast<TimerId>(core);
+    if (id != timerOf(timer)) continue;
+    KillTimer(hwnd_, id);  // once: the core starts it again when it wants another period
+    if (events_ != nullptr) events_->timerElapsed(timer);
+  }
 }
 
 }  // namespace tavilo

@@ -3,6 +3,7 @@
 #include "windows/window.h"
 
 #include <string>
+#include <utility>
 
 #include "mainwindow/window_events.h"
 #include "windows/window_resources.h"
@@ -62,6 +63,13 @@ WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen) {
                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
   smallTransmitIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_TRANSMIT_ICON), IMAGE_ICON,
                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  for (const auto& [icons, id] : {std::pair{&unconfirmedIcons_, TAVILO_UNCONFIRMED_ICON},
+                                  std::pair{&transmitUnconfirmedIcons_, TAVILO_TRANSMIT_UNCONFIRMED_ICON}}) {
+    (*icons)[0] = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                GetSystemMetrics(SM_CYICON), 0));
+    (*icons)[1] = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON,
+                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  }
   registerClasses(instance, bigIcon_, smallIcon_, &WindowWin::mainProc, &WindowWin::clickTargetProc);
 
   // Created as start-up leaves it before it is shown, with the panel closed (the button and a margin
@@ -87,6 +95,9 @@ WindowWin::~WindowWin() {
   if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
   if (bigTransmitIcon_ != nullptr) DestroyIcon(bigTransmitIcon_);
   if (smallTransmitIcon_ != nullptr) DestroyIcon(smallTransmitIcon_);
+  for (HICON icon : {unconfirmedIcons_[0], unconfirmedIcons_[1], transmitUnconfirmedIcons_[0], transmitUnconfirmedIcons_[1]}) {
+    if (icon != nullptr) DestroyIcon(icon);
+  }
 }
 
 bool WindowWin::buttonHeld() {
@@ -165,6 +176,9 @@ LRESULT WindowWin::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_TIMER:
       timerElapsed(static_cast<UINT_PTR>(wParam));
+      return 0;
+    case win32::kShareSocketMessage:
+      if (shareSockets_) shareSockets_(wParam, lParam);
       return 0;
     case WM_ENDSESSION:
       // The session ends: the transmitter goes back to receive, and from here on nothing is served,

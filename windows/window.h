@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 
 #include "mainwindow/window.h"
 #include "windows/menu.h"
@@ -21,6 +22,11 @@ inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, whic
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());
 // The timer after which the window's icons show the lamp's colour by then (kIconFollowsLampEvery).
 inline constexpr UINT_PTR kLampIconTimer = 2;
+// The timer that reads the line while the core waits for the radio's answer, and how often it does.
+inline constexpr UINT_PTR kRadioPollTimer = 3;
+inline constexpr UINT kRadioPollMs = 10;
+// The message every event of the radio-sharing port's sockets arrives as (see ShareSocketsWin).
+inline constexpr UINT kShareSocketMessage = WM_APP + 2;
 inline int controlId(ControlId id) { return kFirstControlId + static_cast<int>(id); }
 }  // namespace win32
 
@@ -34,6 +40,8 @@ class WindowWin final : public Window {
   HWND handle() const { return hwnd_; }
   // The core that receives the gestures; none are forwarded before.
   void attach(WindowEvents& events) { events_ = &events; }
+  // Where win32::kShareSocketMessage goes.
+  void onShareSocketMessage(std::function<void(WPARAM, LPARAM)> handler) { shareSockets_ = std::move(handler); }
   // Shows the window, minimized when start-up decided so.
   void show();
   // Keyboard navigation and access keys; true when the message was handled and must not be dispatched.
@@ -44,6 +52,7 @@ class WindowWin final : public Window {
   void setCheckValue(ControlId id, std::int16_t value) override;
   void setListIndex(ControlId id, int index) override;
   void setLampColour(Colour colour) override;
+  void setUnconfirmed(bool unconfirmed) override;
   void setControlBox(ControlId id, const Box& box) override;
   void setToolTip(ControlId id, std::string_view text) override;
   std::optional<Twips> outerWidth() const override;
@@ -53,8 +62,9 @@ class WindowWin final : public Window {
   void messageBox(std::string_view text) override;
   bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override;
-  void startTimeout(std::chrono::milliseconds delay) override;
-  void cancelTimeout() override;
+  void startTimer(TimerId id, std::chrono::milliseconds delay) override;
+  void cancelTimer(TimerId id) override;
+  void awaitRadio(bool awaited) override;
   std::string timeOfDay() const override;
   void reportProblem(std::string_view line) override;
 
@@ -85,11 +95,12 @@ class WindowWin final : public Window {
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
   void showLampIcon(Colour colour);
+  void iconSoon();
   // The menu, built from the core's table into the system menu and into each right-click's popup (menu.cpp).
   void installSystemMenu();
   bool menuCommand(UINT command);
   void showContextMenu(POINT at);
-  // The time-out's timer and the icons' (timers.cpp).
+  // The core's timers, the icons' and the line's reading (timers.cpp).
   void timerElapsed(UINT_PTR id);
   // Widths (placement.cpp).
   int frameWidthPixels() const;
@@ -103,15 +114,20 @@ class WindowWin final : public Window {
   HICON smallIcon_ = nullptr;
   HICON bigTransmitIcon_ = nullptr;
   HICON smallTransmitIcon_ = nullptr;
+  std::array<HICON, 2> unconfirmedIcons_{};  // big, small; with the amber mark
+  std::array<HICON, 2> transmitUnconfirmedIcons_{};
   HMENU systemMenu_ = nullptr;
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
   WindowEvents* events_ = nullptr;
+  std::function<void(WPARAM, LPARAM)> shareSockets_;
   int dpi_ = 96;
   Colour lamp_;
   // The lamp is painted by the window itself, where the layout puts it; the core never moves it.
   const Box lampBox_ = controlLayout(ControlId::Shape1).box;
   bool iconPending_ = false;  // kLampIconTimer running
+  bool unconfirmed_ = false;  // the icons carry the amber mark
+  bool radioAwaited_ = false;  // kRadioPollTimer running
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.
   int quiet_ = 0;

@@ -5,3 +5,6 @@
 #define TAVILO_APP_ICON 1
 // The same lamp in red: the window's icon while the radio transmits.
 #define TAVILO_TRANSMIT_ICON 2
+// Both with an amber mark: the window's icon while the radio disagrees with the lamp or does not answer.
+#define TAVILO_UNCONFIRMED_ICON 3
+#define TAVILO_TRANSMIT_UNCONFIRMED_ICON 4

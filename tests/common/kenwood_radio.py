@@ -26,6 +26,14 @@ class KenwoodRadio:
         self.transmitting = False
         self.power_on = True
         self.auto_information = b"0"
+        # A radio at fault, for the tests only: one that "RX;" does not take off the air (a stuck relay, a
+        # PTT held by another line), or that "TX;" does not key.
+        self.stays_transmitting = False
+        self.ignores_transmit = False
+        # A line that hands an answer over in pieces, this many, so far apart (a slow UART, an adapter that
+        # flushes in small blocks).
+        self.pieces = 1
+        self.piece_gap = 0.03
 
     def hears_at(self, speed):
         """Whether a radio set to `baud` understands a line set to `speed`."""
@@ -60,10 +68,10 @@ class KenwoodRadio:
         if command == b"PS1":
             return b""
         if name == b"TX" and value in (b"", b"0", b"1", b"2"):
-            self.transmitting = True
+            self.transmitting = self.transmitting or not self.ignores_transmit
             return b""
         if command == b"RX":
-            self.transmitting = False
+            self.transmitting = self.transmitting and self.stays_transmitting
             return b""
         if name in (b"FA", b"FB"):
             attribute = "vfo_a" if name == b"FA" else "vfo_b"

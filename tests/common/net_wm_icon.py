@@ -45,3 +45,18 @@ def colour_name(argb_pixels):
     if max(red, green) < len(argb_pixels) // 4:
         return "other"
     return "red" if red > green else "green"
+
+
+def marked(found):
+    """Whether the largest of these icons ({(width, height): pixels}) carries the amber mark the window
+    shows while the radio disagrees with what it was told or does not answer."""
+    if not found:
+        return False
+    pixels = max(found.items(), key=lambda item: item[0][0])[1]
+    amber = 0
+    for p in pixels:
+        if (p >> 24) & 0xFF < 128:
+            continue
+        r, g, b = rgb(p)
+        amber += r > 200 and 120 < g < 220 and b < 90
+    return amber > len(pixels) // 20

@@ -73,8 +73,13 @@ class PtyRecorder:
         if radio is None or not radio.hears_at(self._speed()):
             return
         answer = radio.heard(command)
-        if answer and not radio.silent:
-            self._due.append((time.monotonic() + radio.delay, answer))
+        if not answer or radio.silent:
+            return
+        due = time.monotonic() + radio.delay
+        size = -(-len(answer) // max(1, radio.pieces))
+        for i, at in enumerate(range(0, len(answer), size)):
+            self._due.append((due + i * radio.piece_gap, answer[at:at + size]))
+        self._due.sort(key=lambda item: item[0])  # stable: what is due together keeps its order
 
     def _send(self, data):
         # A radio's UART does not wait for the computer: what the line cannot take now is lost.

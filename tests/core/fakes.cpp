@@ -1,6 +1,8 @@
 // The fakes' behaviour: just enough of a serial line, a store and a window to show what the core did.
 #include "fakes.h"
 
+#include <algorithm>
+
 #include "mainwindow/form.h"
 
 namespace tavilo::test {
@@ -17,6 +19,8 @@ bool FakeDevice::open(std::int16_t port, const LineSettings& settings, ModemLine
     return false;
   }
   isOpen = true;
+  inForce = settings;
+  arriving.clear();
   openPort = port;
   lines = modemLines;
   return true;
@@ -35,6 +39,7 @@ bool FakeDevice::supports(const LineSettings& settings) const {
 
 bool FakeDevice::reconfigure(const LineSettings& settings) {
   log.push_back("reconfigure " + describe(settings));
+  if (isOpen) inForce = settings;
   return isOpen;
 }
 
@@ -47,7 +52,24 @@ std::size_t FakeDevice::write(std::string_view bytes) {
   if (bytes.empty()) return 0;
   written += bytes;
   log.push_back("write " + std::string(bytes));
+  if (onWrite) onWrite(bytes);
   return bytes.size();
+}
+
+std::size_t FakeDevice::read(std::span<char> into) {
+  if (!isOpen) return 0;
+  ++reads;
+  std::size_t n = std::min(into.size(), arriving.size());
+  if (readAtMost) n = std::min(n, *readAtMost);
+  std::copy_n(arriving.begin(), n, into.begin());
+  arriving.erase(0, n);
+  return n;
+}
+
+std::string FakeDevice::deviceName() const {
+  if (!isOpen) return {};
+  const auto found = devices.find(openPort);
+  return found != devices.end() ? found->second : "COM" + std::to_string(openPort);
 }
 
 std::optional<bool> FaultyComport::portOpen() const {
@@ -67,11 +89,15 @@ bool FaultyComport::setSettings(std::string_view settings) { return inner_.setSe
 bool FaultyComport::setDtrEnable(bool enable) { return inner_.setDtrEnable(enable); }
 bool FaultyComport::setRtsEnable(bool enable) { return inner_.setRtsEnable(enable); }
 bool FaultyComport::setOutput(std::string_view text) { return inner_.setOutput(text); }
+bool FaultyComport::setQuestion(std::string_view text) { return inner_.setQuestion(text); }
 std::string_view FaultyComport::lastWholeCommand() const { return inner_.lastWholeCommand(); }
 std::string_view FaultyComport::closingBytes() const { return inner_.closingBytes(); }
 bool FaultyComport::takeCloseDrop() { return inner_.takeCloseDrop(); }
 std::optional<OpenFailure> FaultyComport::openFailure() const { return inner_.openFailure(); }
 std::string FaultyComport::settingsText() const { return inner_.settingsText(); }
+std::size_t FaultyComport::input(std::span<char> into) { return inner_.input(into); }
+std::uint32_t FaultyComport::lineChanges() const { return inner_.lineChanges(); }
+std::string FaultyComport::deviceName() const { return inner_.deviceName(); }
 
 std::optional<std::string> FakeStore::read(std::string_view application, std::string_view section,
                                            std::string_view key, std::string_view fallback) {
@@ -108,10 +134,13 @@ bool FakeWindow::setOuterWidth(Twips width) {
   return true;
 }
 
-void FakeWindow::elapse(Form& form) {
-  if (!timeout) return;
-  timeout.reset();
-  form.timeoutElapsed();
+void FakeWindow::elapse(Form& form) { (void)elapse(form, TimerId::transmitTimeout); }
+
+bool FakeWindow::elapse(Form& form, TimerId id) {
+  if (!timers.contains(id)) return false;
+  cancelTimer(id);
+  form.timerElapsed(id);
+  return true;
 }
 
 void FakeWindow::messageBox(std::string_view text) {

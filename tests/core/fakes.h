@@ -33,8 +33,13 @@ class FakeDevice final : public SerialDevice {
   bool supports(const LineSettings& settings) const override;
   bool reconfigure(const LineSettings& settings) override;
   std::size_t write(std::string_view bytes) override;
+  // What `arriving` holds, at most `readAtMost` bytes a read (none: as much as fits).
+  std::size_t read(std::span<char> into) override;
+  // The open port's entry in `devices`, else "COM<n>"; empty while closed.
+  std::string deviceName() const override;
 
   std::set<std::int16_t> existing = {1, 2, 3, 4};
+  std::map<std::int16_t, std::string> devices;  // where a port leads, as a port map would say
   bool refuseOneAndHalfStopBits = false;
   bool unplugged = false;  // the open line's device has gone: writes fail
   // A stalling line: each write takes at most the next of these many bytes (then every byte again).
@@ -43,9 +48,16 @@ class FakeDevice final : public SerialDevice {
   std::size_t droppedCount = kDroppedUnknown;  // how many such a close says it dropped at most
   std::string written;        // every byte that reached the radio
   ModemLines lines;           // as the last open set them
+  LineSettings inForce;       // as the last open or reconfigure set them
   OpenFailure failure;        // of the last open; a missing port is Cause::missing
   OpenFailure failureOfMissing{OpenFailure::Cause::missing, "", "", ""};
   std::vector<std::string> log;
+  // The radio hears what the line took, write by write.
+  std::function<void(std::string_view)> onWrite;
+  // What the radio has sent and the program has not read yet; an open discards it, as a real line does.
+  std::string arriving;
+  std::optional<std::size_t> readAtMost;
+  std::size_t reads = 0;
   bool isOpen = false;
   std::int16_t openPort = 0;
 };
@@ -62,11 +74,15 @@ class FaultyComport final : public Comport {
   bool setDtrEnable(bool enable) override;
   bool setRtsEnable(bool enable) override;
   bool setOutput(std::string_view text) override;
+  bool setQuestion(std::string_view text) override;
   std::string_view lastWholeCommand() const override;
   std::string_view closingBytes() const override;
   bool takeCloseDrop() override;
   std::optional<OpenFailure> openFailure() const override;
   std::string settingsText() const override;
+  std::size_t input(std::span<char> into) override;
+  std::uint32_t lineChanges() const override;
+  std::string deviceName() const override;
 
   bool failPortOpenRead = false;
   bool failClose = false;
@@ -104,6 +120,7 @@ class FakeWindow final : public Window {
     lamp = colour;
     if (onLampColour) onLampColour();
   }
+  void setUnconfirmed(bool on) override { unconfirmed = on; }
   void setControlBox(ControlId id, const Box& box) override { boxes[id] = box; }
   void setToolTip(ControlId id, std::string_view text) override { toolTips[id] = std::string(text); }
   std::optional<Twips> outerWidth() const override;
@@ -117,16 +134,25 @@ class FakeWindow final : public Window {
   void messageBox(std::string_view text) override;
   bool askYesNo(std::string_view question) override;
   void setMenuChecked(MenuItem item, bool checked) override { menuChecks[item] = checked; }
-  void startTimeout(std::chrono::milliseconds delay) override {
-    timeout = delay;
-    ++timeoutsStarted;
+  void startTimer(TimerId id, std::chrono::milliseconds delay) override {
+    if (id == TimerId::transmitTimeout) {
+      timeout = delay;
+      ++timeoutsStarted;
+    }
+    timers[id] = delay;
   }
-  void cancelTimeout() override { timeout.reset(); }
+  void cancelTimer(TimerId id) override {
+    if (id == TimerId::transmitTimeout) timeout.reset();
+    timers.erase(id);
+  }
+  void awaitRadio(bool awaited) override { radioAwaited = awaited; }
   std::string timeOfDay() const override { return clock; }
   void reportProblem(std::string_view line) override { problems.emplace_back(line); }
 
   // Runs the time-out as the front end's timer would.
   void elapse(Form& form);
+  // Runs out this timer, as the front end would; false when it was not running.
+  bool elapse(Form& form, TimerId id);
 
   Twips frame = 120;  // outer minus client width, as the window system has it
   Twips outer = 4005 + 120;
@@ -148,7 +174,10 @@ class FakeWindow final : public Window {
   std::function<void()> onLampColour;         // runs as the lamp changes, to see what had happened by then
   std::map<MenuItem, bool> menuChecks;
   std::optional<std::chrono::milliseconds> timeout;  // the time-out running, if any
+  std::map<TimerId, std::chrono::milliseconds> timers;  // every timer running
   int timeoutsStarted = 0;
+  bool radioAwaited = false;
+  bool unconfirmed = false;
   std::string clock = "14:02:11";
   std::vector<std::string> problems;
 };

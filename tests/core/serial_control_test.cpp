@@ -1,6 +1,11 @@
 // The serial control's properties over a fake line.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "fakes.h"
 #include "kenwood_model.h"
 
@@ -186,6 +191,53 @@ TEST_F(SerialControlTest, AfterADroppedCloseTheLastCommandIsTheOneKnownToHaveLef
   }
 }
 
+// A question for the radio (a query, a setting) changes nothing of whether it transmits: the last
+// command stays what the lamp follows, also after a close that dropped the question's bytes.
+TEST_F(SerialControlTest, QuestionsLeaveTheLastCommandAsItWas) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, bool>> writes;  // text, and whether it is a question
+    std::size_t dropped;                               // at the close; 0 keeps it open
+    std::string known;
+  } cases[] = {
+      {"a query after a receive", {{"RX;", false}, {"IF;", true}}, 0, "RX;"},
+      {"a setting after a transmit", {{"TX;", false}, {"FA00007074000;", true}}, 0, "TX;"},
+      {"only the query after the release dropped", {{"TX;", false}, {"RX;", false}, {"IF;", true}}, 3, "RX;"},
+      {"the release and its query dropped", {{"TX;", false}, {"RX;", false}, {"IF;", true}}, 6, ""},
+  };
+  for (const auto& c : cases) {
+    FakeDevice line;
+    SerialControl control(line);
+    ASSERT_TRUE(control.setPortOpen(true));
+    for (const auto& [text, question] : c.writes) ASSERT_TRUE(question ? control.setQuestion(text) : control.setOutput(text));
+    if (c.dropped > 0) {
+      line.dropsOnClose = true;
+      line.droppedCount = c.dropped;
+      ASSERT_TRUE(control.setPortOpen(false));
+    }
+    EXPECT_EQ(control.lastWholeCommand(), c.known) << c.what;
+  }
+}
+
+// Bytes that went out at one speed are garbage to a radio set to another; after new settings on the open
+// line the next write closes whatever it may hold, as it closes a fragment. Settings taken while nothing
+// went out, or while the port is closed (the port procedures close it first), close nothing.
+TEST_F(SerialControlTest, NewSettingsOnTheOpenLineAfterBytesWentOutCloseWhatTheRadioMayHold) {
+  ASSERT_TRUE(comport.setPortOpen(true));
+  ASSERT_TRUE(comport.setSettings("4800,n,8,1"));
+  EXPECT_EQ(comport.closingBytes(), "") << "nothing went out at 9600";
+  ASSERT_TRUE(comport.setQuestion("ID;"));
+  ASSERT_TRUE(comport.setSettings("9600,n,8,1"));
+  EXPECT_EQ(comport.closingBytes(), kFragmentClosing);
+  ASSERT_TRUE(comport.setOutput("TX;"));
+  EXPECT_EQ(device.written, "ID;??;TX;");
+  EXPECT_EQ(comport.lastWholeCommand(), "TX;");
+  ASSERT_TRUE(comport.setPortOpen(false));
+  ASSERT_TRUE(comport.setSettings("4800,n,8,1"));
+  ASSERT_TRUE(comport.setPortOpen(true));
+  EXPECT_EQ(comport.closingBytes(), "") << "a closed port takes settings with nothing of the old ones on the line";
+}
+
 TEST_F(SerialControlTest, TheCommandKnownBeforeThePortOpenedStandsWhenNothingSinceChangesIt) {
   ASSERT_TRUE(comport.setPortOpen(true));
   ASSERT_TRUE(comport.setOutput("RX;"));
@@ -365,6 +417,42 @@ TEST_F(SerialControlTest, WhateverPartOfTheDroppedBytesTheRadioGotTheNextCommand
       }
     }
   }
+}
+
+// What the radio sent is read only while the port is open, and every change of the line is counted,
+// so a reader of the answers knows when what it holds came from another line.
+TEST_F(SerialControlTest, InputComesOnlyFromTheOpenLineAndEveryChangeOfTheLineCounts) {
+  std::array<char, 16> into{};
+  device.arriving = "ID023;";
+  EXPECT_EQ(comport.input(into), 0u) << "closed";
+  const struct {
+    const char* what;
+    std::function<bool()> change;
+    bool counts;
+  } steps[] = {
+      {"an open", [&] { return comport.setPortOpen(true); }, true},
+      {"an open of an open port, which fails", [&] { return !comport.setPortOpen(true); }, false},
+      {"new settings on the open line", [&] { return comport.setSettings("4800,n,8,1"); }, true},
+      {"settings that are refused", [&] { return !comport.setSettings("9600,x,8,1"); }, false},
+      {"a close", [&] { return comport.setPortOpen(false); }, true},
+      {"a close of a closed port", [&] { return comport.setPortOpen(false); }, false},
+      {"new settings while closed", [&] { return comport.setSettings("9600,n,8,1"); }, false},
+      {"an open that fails", [&] {
+         device.existing.erase(1);
+         return !comport.setPortOpen(true);
+       }, true},
+  };
+  for (const auto& step : steps) {
+    const std::uint32_t before = comport.lineChanges();
+    ASSERT_TRUE(step.change()) << step.what;
+    EXPECT_EQ(comport.lineChanges() - before, step.counts ? 1u : 0u) << step.what;
+  }
+  device.existing.insert(1);
+  ASSERT_TRUE(comport.setPortOpen(true));
+  device.arriving = "FV1.04;";
+  ASSERT_EQ(comport.input(into), 7u);
+  EXPECT_EQ(std::string(into.data(), 7), "FV1.04;");
+  EXPECT_EQ(comport.input(into), 0u) << "read once";
 }
 
 }  // namespace

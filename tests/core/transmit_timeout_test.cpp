@@ -107,7 +107,7 @@ TEST_F(TransmitTimeoutTest, WhenItRunsOutTheRadioGoesBackToReceiveOnceAndTheTool
   EXPECT_EQ(window.lamp, kLampGreen);
   EXPECT_NE(lampTip().find("Transmit time-out: sent RX; at 14:02:11"), std::string::npos) << lampTip();
   EXPECT_TRUE(window.messageBoxes.empty());
-  form.timeoutElapsed();  // a timer event that comes late changes nothing
+  form.timerElapsed(TimerId::transmitTimeout);  // a timer event that comes late changes nothing
   EXPECT_EQ(device.written, "TX;RX;");
   host(0, 1);
   EXPECT_EQ(lampTip(), kLampToolTip) << "the next transmission takes the note away";
@@ -131,7 +131,7 @@ TEST_F(TransmitTimeoutTest, NothingRunsOutAfterTheEnd) {
   host(0, 1);
   form.closing();
   EXPECT_FALSE(window.timeout);
-  form.timeoutElapsed();
+  form.timerElapsed(TimerId::transmitTimeout);
   EXPECT_EQ(device.written, "TX;RX;");
 }
 

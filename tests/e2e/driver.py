@@ -11,8 +11,18 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "common"))
 import net_wm_icon  # noqa: E402
+import rigctl_tools  # noqa: E402
 
 DRIVERS = ("linux", "windows")
+
+
+def resident_kib(pid):
+    """VmRSS of a process, in KiB."""
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    raise AssertionError(f"process {pid} tells no resident memory")
 
 
 class NotReadable(Exception):
@@ -186,6 +196,15 @@ class Program:
         """(r, g, b) of the centre of the window's icon, as the taskbar shows it."""
         raise NotImplementedError
 
+    def resident_kib(self):
+        """The program's resident memory, in KiB, as the kernel counts it."""
+        raise NotImplementedError
+
+    def icon_marked(self):
+        """Whether the window's icon carries the amber mark of a radio that disagrees with the lamp or does
+        not answer ("Confirm with the radio")."""
+        raise NotImplementedError
+
     def pixel(self, x, y):
         """(r, g, b) of the client area at this point."""
         raise NotImplementedError
@@ -302,6 +321,15 @@ class Program:
         items; NotReadable where the driver cannot see the menu."""
         raise NotImplementedError
 
+    def pids(self):
+        """The processes of this copy of the program: whatever holds its sockets and files."""
+        return rigctl_tools.descendants(self.process.pid)
+
+    def problem_lines(self):
+        """What the program said of its problems beside the tooltip (the Linux program: standard error);
+        NotReadable where it says nothing there."""
+        raise NotImplementedError
+
     def icon_colours(self):
         """{which icon: "red", "green" or "other"} of every icon of the window the desktop shows."""
         r, g, b = self.icon_colour()
@@ -313,7 +341,8 @@ class Program:
 
 
 # The window's menu, in the order both programs show it, and its time-out submenu.
-MENU = ("Transmit time-out", "DTR high", "RTS high", "About")
+MENU = ("Transmit time-out", "DTR high", "RTS high", "Test the radio", "Confirm with the radio",
+        "Share the radio on port 4532", "About")
 TIMEOUT_MENU = ("Off", "1 minute", "2 minutes", "3 minutes", "5 minutes", "10 minutes")
 
 
@@ -378,6 +407,11 @@ class Driver:
 
     def new_radio(self):
         """Another radio, closed at the end of the test."""
+        raise NotImplementedError
+
+    def device_name(self, port, radio):
+        """What the program calls the device of this port when it leads to this radio: the path the port
+        map gives (Linux), or the port's own name (Windows)."""
         raise NotImplementedError
 
     def unpluggable(self, radio):

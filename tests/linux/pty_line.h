@@ -46,6 +46,11 @@ class PtyLine {
     return got;
   }
 
+  // What the radio sends to the program.
+  bool send(const std::string& bytes) {
+    return ::write(radio_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  }
+
   // Fills the line's output queue, as a radio that reads nothing would; returns how many bytes it took.
   std::size_t fill() {
     ::fcntl(line_, F_SETFL, ::fcntl(line_, F_GETFL) | O_NONBLOCK);

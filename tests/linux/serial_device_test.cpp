@@ -1,14 +1,21 @@
-// The serial line on Linux against a pseudo-terminal: bytes, exclusive opening, a vanished device,
-// settings the platform cannot do, and the COM-to-device mapping of the settings file.
+// The serial line on Linux against a pseudo-terminal: bytes both ways, exclusive opening, a vanished
+// device, settings the platform cannot do, and the COM-to-device mapping of the settings file.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QEventLoop>
+#include <QTimer>
 #include <functional>
+#include <sys/resource.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <array>
+#include <functional>
+#include <string>
 
 #include "config_file.h"
 #include "pty_line.h"
@@ -24,7 +31,33 @@ class SerialDeviceQtTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(radio.path().isEmpty());
     test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\nCOM2=/nonexistent/tty\n");
+    device.onBytesArrived([this] { ++arrivals; });
   }
+  // Runs the event loop, as the window's thread does, for this long or until `until` holds (asked every
+  // 5 ms).
+  void runEvents(int ms, const std::function<bool()>& until = {}) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer check;
+    if (until) {
+      QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (until()) loop.quit();
+      });
+      check.start(5);
+    }
+    loop.exec();
+  }
+  // Everything read once the line was announced readable.
+  std::string readAnnounced(std::size_t expected) {
+    std::string got;
+    runEvents(5000, [&] {
+      std::array<char, 64> into{};
+      if (arrivals > 0) got.append(into.data(), device.read(into));
+      return got.size() >= expected;
+    });
+    return got;
+  }
+  int arrivals = 0;
   PtyLine radio;
   SerialDeviceQt device;
   LineSettings settings;  // 9600,n,8,1
@@ -184,6 +217,78 @@ TEST_F(SerialDeviceQtTest, ReconfigureChangesTheOpenLineAndARefusalKeepsIt) {
   EXPECT_EQ(radio.speed(), B4800);
   EXPECT_EQ(device.write("TX;"), 3u);
   EXPECT_EQ(radio.read(3), "TX;");
+}
+
+TEST_F(SerialDeviceQtTest, WhatTheRadioSendsIsAnnouncedAndReadInOrder) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  ASSERT_TRUE(radio.send("ID023;"));
+  ASSERT_TRUE(radio.send("FV1.04;"));
+  EXPECT_EQ(readAnnounced(13), "ID023;FV1.04;");
+  EXPECT_GT(arrivals, 0);
+  std::array<char, 16> into{};
+  EXPECT_EQ(device.read(into), 0u) << "read once";
+  device.close();
+  ASSERT_TRUE(radio.send("ID023;"));
+  runEvents(100);
+  EXPECT_EQ(device.read(into), 0u) << "a closed device reads nothing";
+}
+
+// Answers nobody read wait in the pseudo-terminal (and in a driver's buffer) while the port is closed:
+// the next open must not hand them over as if the new line had sent them.
+TEST_F(SerialDeviceQtTest, WhatCameBeforeTheOpenIsNotRead) {
+  ASSERT_TRUE(radio.send("ID019;"));
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  ASSERT_TRUE(radio.send("FV1.04;"));
+  device.close();
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  runEvents(200);
+  ASSERT_TRUE(radio.send("ID023;"));
+  arrivals = 0;
+  EXPECT_EQ(readAnnounced(6), "ID023;");
+}
+
+// Noise at a wrong speed never ends: the line buffers a bounded amount and the window's thread only
+// looks at what it is handed.
+TEST_F(SerialDeviceQtTest, AFloodIsHandedOverInBoundedPieces) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  const std::string chunk(4096, 'A');
+  std::size_t sent = 0;
+  std::size_t got = 0;
+  std::size_t largest = 0;
+  std::array<char, 65536> into{};
+  for (int round = 0; round < 64; ++round) {
+    if (radio.send(chunk)) sent += chunk.size();
+    runEvents(5);
+    const std::size_t n = device.read(into);
+    got += n;
+    largest = std::max(largest, n);
+  }
+  runEvents(5000, [&] {
+    got += device.read(into);
+    return got >= sent;
+  });
+  EXPECT_EQ(got, sent);
+  EXPECT_LE(largest, 4096u) << "QSerialPort buffers no more than its read buffer's size";
+}
+
+// A pseudo-terminal whose radio end is gone reads EIO for ever: the line must not wake the window's
+// thread over and over for it.
+TEST_F(SerialDeviceQtTest, AVanishedDeviceDoesNotKeepTheWindowsThreadBusy) {
+  ASSERT_TRUE(device.open(1, settings, ModemLines{}));
+  radio.closeRadio();
+  rusage before{};
+  ::getrusage(RUSAGE_THREAD, &before);
+  runEvents(500);
+  rusage after{};
+  ::getrusage(RUSAGE_THREAD, &after);
+  const auto cpuMs = [](const rusage& r) {
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000;
+  };
+  EXPECT_LT(cpuMs(after) - cpuMs(before), 100) << "milliseconds of processor time in half a second";
+  std::array<char, 16> into{};
+  EXPECT_EQ(device.read(into), 0u);
+  EXPECT_EQ(device.write("RX;"), 0u);
+  device.close();
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "linux/window.h"
 #include "linux/message_hook.h"
 #include "pty_line.h"
+#include "serial/radio_answers.h"
 #include "serial/serial_control.h"
 #include "linux/serial_device.h"
 #include "linux/settings_store.h"
@@ -367,6 +368,36 @@ TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
   ::close(holder);
 }
 
+// "Confirm with the radio" over the real line: the radio's bytes come through QSerialPort's readyRead,
+// the answer timer is the window's, and what the radio did or did not say shows in the lamp's tooltip.
+TEST_F(WindowQtTest, TheLampsTooltipSaysWhatTheRadioDidNotDo) {
+  test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\n[Com]\nConfirm=1\n");
+  line.onBytesArrived([this] { form->radioBytesArrived(); });
+  loadAndShow();
+  const auto tipSays = [this](const char* note) {
+    for (int i = 0; i < 100 && !w(ControlId::Label3)->toolTip().contains(note); ++i) QTest::qWait(20);
+    return w(ControlId::Label3)->toolTip().toStdString();
+  };
+  form->ptt(0, 1);
+  EXPECT_EQ(radio.read(6), "TX;IF;");
+  EXPECT_EQ(tipSays("The radio did not answer"),
+            "Turns red on TX; Click to toggle TX state\nThe radio did not answer");
+  // A radio that "RX;" does not take off the air: told once more, then shown.
+  RadioAnswer status;
+  status.kind = RadioAnswerKind::information;
+  status.frequencyHz = 7074000;
+  status.transmitting = true;
+  status.mode = 2;
+  const std::string transmitting = formatRadioAnswer(status);
+  form->ptt(0, 0);
+  EXPECT_EQ(radio.read(6), "RX;IF;");
+  ASSERT_TRUE(radio.send(transmitting));
+  QTest::qWait(100);  // the window's thread reads it
+  EXPECT_EQ(radio.read(6), "RX;IF;");
+  ASSERT_TRUE(radio.send(transmitting));
+  EXPECT_EQ(tipSays("still"), "Turns red on TX; Click to toggle TX state\nThe radio is still transmitting");
+}
+
 // Items, submenu, check marks and separators ("-") where the core's table puts them, as on Windows
 // (tests/windows/window_test.cpp).
 TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
@@ -392,7 +423,9 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
   QApplication::sendEvent(window.get(), &event);
   EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
-                               "  5 minutes*", "  10 minutes", "-", "DTR high", "RTS high", "-", "About"}));
+                               "  5 minutes*", "  10 minutes", "-", "DTR high", "RTS high", "-",
+                               "Test the radio", "Confirm with the radio", "-", "Share the radio on port 4532", "-",
+                               "About"}));
 }
 
 }  // namespace

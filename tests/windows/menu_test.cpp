@@ -46,7 +46,8 @@ TEST(WindowMenu, ItemsSubmenuChecksAndSeparatorsStandWhereTheTableSays) {
   win32::appendMenuItems(menu, checks);
   EXPECT_EQ(describe(menu), (std::vector<std::string>{"Transmit time-out", "  Off", "  1 minute", "  2 minutes",
                                                       "  3 minutes", "  5 minutes*", "  10 minutes", "-", "DTR high",
-                                                      "RTS high*", "-", "About"}));
+                                                      "RTS high*", "-", "Test the radio", "Confirm with the radio", "-",
+                                                      "Share the radio on port 4532", "-", "About"}));
   DestroyMenu(menu);
 }
 

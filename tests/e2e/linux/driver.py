@@ -171,7 +171,7 @@ class ConfigStore(interface.Store):
         if self._modes is not None:
             raise AssertionError("the store refuses writes and reads: it cannot be set up now")
         text = "[Ports]\n" + "".join(f"{k}={v}\n" for k, v in self.ports.items())
-        for section in ("Com", "Win"):
+        for section in ("Com", "Win", "Net"):
             entries = {k: v for (s, k), v in self.values.items() if s == section}
             if entries:
                 text += f"[{section}]\n" + "".join(f"{k}={quoted(v)}\n" for k, v in entries.items())
@@ -285,6 +285,9 @@ class App(interface.DelegatedInput, interface.Program):
     def signal(self, number):
         os.kill(self.process.pid, number)
 
+    def problem_lines(self):
+        return self.output()
+
     def output(self):
         """What the program wrote on standard output and standard error."""
         self.log.flush()
@@ -373,6 +376,12 @@ class App(interface.DelegatedInput, interface.Program):
     def icon_colour(self):
         """The centre pixel of the window's largest icon in _NET_WM_ICON."""
         return net_wm_icon.centre_colour(self.window())
+
+    def icon_marked(self):
+        return net_wm_icon.marked(net_wm_icon.icons(self.window()))
+
+    def resident_kib(self):
+        return interface.resident_kib(self.process.pid)
 
     def pixel(self, x, y):
         shot = os.path.join(self.store.home, "window.png")
@@ -529,6 +538,9 @@ class Driver(interface.Driver):
         self.store.ports = self.port_map({"COM1": self.radio})  # until a case maps the ports otherwise
         test.addCleanup(self.store.remove)
         test.addCleanup(lambda: [a.stop() for a in self.apps])
+
+    def device_name(self, port, radio):
+        return radio.path
 
     def new_radio(self):
         radio = Radio(quiet=self.quiet)

@@ -47,8 +47,9 @@ STORED_CHECKS = [
 ]
 
 
-def checks(timeout, dtr, rts):
-    return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "About": False}
+def checks(timeout, dtr, rts, confirm=False):
+    return {"Transmit time-out": [timeout], "DTR high": dtr, "RTS high": rts, "Test the radio": False,
+            "Confirm with the radio": confirm, "Share the radio on port 4532": False, "About": False}
 
 
 def raised_note(line):

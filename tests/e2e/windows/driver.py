@@ -10,7 +10,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Answer, Box, Result, WindowState, sender_lines, wait_for
+from driver import Answer, Box, NotReadable, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input, xdotool
@@ -300,10 +300,39 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         got = self.probe("tooltip", "4000")
         return got.get("tooltip_text") if got.get("tooltip") == "1" else None
 
+    def pids(self):
+        # Wine's server holds the sockets a Windows program listens on: the prefix's own server, that is.
+        pids = super().pids()
+        prefix = self.wine.env.get("WINEPREFIX", "").encode()
+        for entry in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                if not os.path.basename(os.readlink(f"/proc/{entry}/exe")).startswith("wineserver"):
+                    continue
+                with open(f"/proc/{entry}/environ", "rb") as f:
+                    if b"WINEPREFIX=" + prefix in f.read().split(b"\0"):
+                        pids.add(int(entry))
+            except OSError:
+                continue
+        return pids
+
+    def problem_lines(self):
+        raise NotReadable("the Windows program writes no standard error; the lamp's tooltip says it")
+
     def icon_colour(self):
         """The centre pixel of the largest icon that Wine gives the desktop (_NET_WM_ICON, from the window's
         big and small icons): Wine hands WM_GETICON to no other process."""
         return net_wm_icon.centre_colour(self._x11_window(), self.wine.env)
+
+    def icon_marked(self):
+        return net_wm_icon.marked(net_wm_icon.icons(self._x11_window(), self.wine.env))
+
+    def resident_kib(self):
+        """Of the Unix process that runs the program: Wine gives its X11 window that process's id."""
+        out = subprocess.run(["xprop", "-id", str(self._x11_window()), "_NET_WM_PID"], capture_output=True, text=True,
+                             timeout=30, env=self.wine.env).stdout
+        if "=" not in out:
+            raise AssertionError(f"the program's X11 window tells no process: {out!r}")
+        return interface.resident_kib(int(out.split("=", 1)[1]))
 
     def _origin(self):
         s = self._state()
@@ -645,6 +674,9 @@ class Driver(interface.Driver):
 
     def copies(self):
         return sum(1 for p in self.programs if p.alive())
+
+    def device_name(self, port, radio):
+        return port
 
     def new_radio(self):
         radio = Radio(quiet=self.quiet)

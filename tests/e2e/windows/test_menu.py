@@ -5,12 +5,25 @@ next start; About and the question before raising a line, from either, are boxes
 window's caption, About with OK only, the question with Yes and No, owned by the main window and centred
 on it."""
 from behaviour import BehaviourTest, raise_question
+from driver import MENU
 from project import CAPTION
 from mainwindow.test_menu import ABOUT_TEXT, STORED_CHECKS, checks
 from windows.driver import probe_text
 
 OPENERS = ("system menu", "popup")
-TO_SUBMENU = {"system menu": ["Up"] * 4 + ["Right"], "popup": ["Down", "Right"]}
+
+
+def up_to(item):
+    """The keys from the system menu's bottom, where our items end, up to this item of ours."""
+    return ["Up"] * (len(MENU) - MENU.index(item))
+
+
+def down_to(item):
+    """The keys from the popup's top, nothing highlighted, down to this item."""
+    return ["Down"] * (MENU.index(item) + 1)
+
+
+TO_SUBMENU = {"system menu": up_to("Transmit time-out") + ["Right"], "popup": down_to("Transmit time-out") + ["Right"]}
 
 # Choices by real gestures, each with what the store holds afterwards and the check marks then; a step
 # is a key or ("click", n) on the n-th item of the menu on top. A line raised asks first, answered Yes.
@@ -24,12 +37,13 @@ CHOICES = [
      ("TxTimeout", "2"), ("2 minutes", False, False)),
     ("5 minutes: Alt+Space, keys, then a click", "system menu", TO_SUBMENU["system menu"] + [("click", 4)],
      ("TxTimeout", "5"), ("5 minutes", False, False)),
-    ("RTS high: right-click, then a click", "popup", [("click", 2)], ("RTS", "1"), ("5 minutes", False, True)),
-    ("DTR high: Alt+Space, then keys", "system menu", ["Up"] * 3 + ["Return"], ("DTR", "1"),
-     ("5 minutes", True, True)),
-    ("DTR high again: right-click, then keys", "popup", ["Down", "Down", "Return"], ("DTR", "0"),
+    ("RTS high: right-click, then a click", "popup", [("click", MENU.index("RTS high"))], ("RTS", "1"),
      ("5 minutes", False, True)),
-    ("RTS high again: Alt+Space, then keys", "system menu", ["Up", "Up", "Return"], ("RTS", "0"),
+    ("DTR high: Alt+Space, then keys", "system menu", up_to("DTR high") + ["Return"], ("DTR", "1"),
+     ("5 minutes", True, True)),
+    ("DTR high again: right-click, then keys", "popup", down_to("DTR high") + ["Return"], ("DTR", "0"),
+     ("5 minutes", False, True)),
+    ("RTS high again: Alt+Space, then keys", "system menu", up_to("RTS high") + ["Return"], ("RTS", "0"),
      ("5 minutes", False, False)),
     ("1 minute: right-click, a click, then keys", "popup", [("click", 0), "Down", "Down", "Return"],
      ("TxTimeout", "1"), ("1 minute", False, False)),
@@ -37,8 +51,8 @@ CHOICES = [
 RAISING = {"RTS high: right-click, then a click": "RTS", "DTR high: Alt+Space, then keys": "DTR"}
 
 ABOUT_GESTURES = [
-    ("right-click, then a click", "popup", [("click", 3)]),
-    ("Alt+Space, then keys", "system menu", ["Up", "Return"]),
+    ("right-click, then a click", "popup", [("click", MENU.index("About"))]),
+    ("Alt+Space, then keys", "system menu", up_to("About") + ["Return"]),
 ]
 
 
@@ -87,8 +101,8 @@ class WindowMenu(BehaviourTest):
 
     def test_the_question_before_raising_a_line_from_either_menu_is_owned_by_the_window_and_centred(self):
         program = self.start()
-        gestures = [("RTS high: right-click, then a click", "popup", [("click", 2)], "RTS"),
-                    ("DTR high: Alt+Space, then keys", "system menu", ["Up"] * 3 + ["Return"], "DTR")]
+        gestures = [("RTS high: right-click, then a click", "popup", [("click", MENU.index("RTS high"))], "RTS"),
+                    ("DTR high: Alt+Space, then keys", "system menu", up_to("DTR high") + ["Return"], "DTR")]
         for what, opener, steps, line in gestures:
             with self.subTest(what):
                 program.walk_menu(opener, steps)

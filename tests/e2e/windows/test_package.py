@@ -10,7 +10,7 @@ from behaviour import BehaviourTest
 import project  # tests/common, on the path once behaviour is imported
 
 OBJDUMP = "x86_64-w64-mingw32-objdump"
-SYSTEM_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "COMCTL32.dll", "ADVAPI32.dll", "msvcrt.dll"}
+SYSTEM_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "COMCTL32.dll", "ADVAPI32.dll", "WS2_32.dll", "msvcrt.dll"}
 EXECUTABLES = (("tavilo-ptt.exe", "(Windows GUI)"), ("tavilo-ptt-send.exe", "(Windows CUI)"))
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 PACKAGED = {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt", "LICENSE.txt"}

@@ -1,7 +1,9 @@
-"""The Windows program's own serial line: what each settings string makes of COM1 (the line alone, through
-tests/windows/parts.cpp), and the gestures of the Windows port list: entries passed over in the open list
+"""The Windows program's own serial line: what each settings string makes of COM1 and what it reads (the
+line alone, through tests/windows/parts.cpp), and the gestures of the Windows port list: entries passed over in the open list
 are no choice, the entry shown when it closes is, once, and Escape puts back the port in force."""
+import os
 import termios
+import threading
 import time
 
 from behaviour import COM_PORT_ERROR, BehaviourTest
@@ -51,6 +53,27 @@ class Line(BehaviourTest):
                 self.assertEqual(two_stop_bits, stop != "1", "stop bits")
                 self.assertFalse(cflag & termios.CRTSCTS, "no hardware handshake")
                 self.assertFalse(iflag & (termios.IXON | termios.IXOFF), "no XON/XOFF")
+
+    def test_the_line_reads_what_the_radio_sends_after_the_open_and_nothing_from_before(self):
+        self.driver.map_ports({"COM1": self.radio})
+        os.write(self.radio.master, b"ID019;")  # waits in the line before the open: no answer of this one
+        stop = threading.Event()
+
+        def answer_again_and_again():
+            while not stop.wait(0.1):
+                os.write(self.radio.master, b"ID023;")
+        sender = threading.Thread(target=answer_again_and_again, daemon=True)
+        sender.start()
+        try:
+            code, out = self.driver.wine.run(self.driver.wine.parts_exe, "read", "9600,n,8,1", "20000")
+        finally:
+            stop.set()
+            sender.join()
+        values = dict(line.strip().split("=", 1) for line in out.splitlines() if "=" in line)
+        self.assertEqual((code, values.get("open")), (0, "1"), out)
+        self.assertRegex(values.get("read", ""), r"^(ID023;)+$", "what came after the open, whole")
+        self.assertGreater(int(values.get("empty_reads", "0")), 0, "a read with nothing there returns at once")
+        self.assertEqual(values.get("read_closed"), "0", "a closed line reads nothing")
 
 
 OPENED = ("click", None)
