@@ -49,6 +49,7 @@ class Line final : public Comport {
   }
   std::uint32_t lineChanges() const override { return 1; }
   std::string settingsText() const override { return "9600,n,8,1"; }
+  std::string deviceName() const override { return "COM1"; }
 
   std::string written;
   std::string arriving;
