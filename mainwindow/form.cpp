@@ -127,7 +127,7 @@ bool Form::setLamp(Colour colour) {
 void Form::keepReleaseReady() {
   std::array<char, EmergencyRelease::kLongest> bytes{};
   std::size_t size = 0;
-  if (lamp_ == kLampRed) {
+  if (lamp_ == kLampRed || radioStillTransmits_) {
     for (const std::string_view part : {comport_.closingBytes(), kReceiveCommand}) {
       for (const char c : part) {
         if (size < bytes.size()) bytes[size++] = c;

@@ -227,6 +227,9 @@ class Form final : public WindowEvents {
   bool confirm_ = false;
   RadioQuestions::Ticket confirmTicket_ = 0;
   std::string confirmNote_;  // what the radio said against the lamp, or that it did not answer
+  // The radio said it still transmits after "RX;" went out twice: under a green lamp it may be on the
+  // air, so every release (a change of line, the end, a crash) sends "RX;" as under a red one.
+  bool radioStillTransmits_ = false;
   std::int16_t droppedPort_ = 0;  // the port whose close dropped a command, until it carries one whole again
   TransmitTimeout timeout_;
   bool ended_ = false;

@@ -105,7 +105,7 @@ void Form::showNotes() {
 }
 
 void Form::releaseTransmitter() {
-  if (lamp_ == kLampRed) serve(0, 0);
+  if (lamp_ == kLampRed || radioStillTransmits_) serve(0, 0);
 }
 
 bool Form::closePort() {

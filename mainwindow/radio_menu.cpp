@@ -130,6 +130,9 @@ void Form::toggleConfirm() {
   (void)saveSetting(kConfirmKey, confirm_ ? "1" : "0");
   if (!confirm_) {
     questions_.withdraw(std::exchange(confirmTicket_, 0));
+    // Nothing asks the radio any more: what it said last no longer stands.
+    radioStillTransmits_ = false;
+    keepReleaseReady();
     setConfirmNote({});
   }
   showMenuChecks();
@@ -162,6 +165,7 @@ void Form::confirmed(bool transmit, bool again, const RadioQuestions::Result& re
     case End::answered:
       break;
   }
+  radioStillTransmits_ = false;
   if (result.answer.transmitting == transmit) {
     setConfirmNote({});
   } else if (transmit) {
@@ -171,8 +175,10 @@ void Form::confirmed(bool transmit, bool again, const RadioQuestions::Result& re
     // Still on the air after "RX;": told once more, and asked once more.
     confirm(false, true);
   } else {
+    radioStillTransmits_ = true;
     setConfirmNote(std::string(kStillTransmitting));
   }
+  keepReleaseReady();
 }
 
 void Form::setConfirmNote(std::string note) {

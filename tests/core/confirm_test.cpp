@@ -111,6 +111,50 @@ TEST_F(ConfirmTest, ARadioStillTransmittingAfterRxIsSentRxOnceMoreAndThenShown) 
   EXPECT_NE(tip().find("The radio is still transmitting"), std::string::npos) << tip();
 }
 
+TEST_F(ConfirmTest, ARadioThatSaysItStillTransmitsIsReleasedAtTheEndAndByALastResortHandler) {
+  start("1");
+  host(0, 1);
+  arrive();
+  radio.staysTransmitting = true;
+  host(0, 0);
+  arrive();
+  arrive();
+  ASSERT_EQ(form.lampColour(), kLampGreen);
+  EXPECT_EQ(form.emergencyRelease().bytes(), "RX;") << "the lamp is green, but the radio said it transmits";
+  device.written.clear();
+  form.closing();
+  EXPECT_EQ(device.written, "RX;") << "the end releases a radio that said it transmits";
+}
+
+class ConfirmReleaseTest : public ConfirmTest {
+ protected:
+  // The radio stays on the air after "RX;" twice: the lamp is green, the release stands ready.
+  void radioStaysOnTheAir() {
+    start("1");
+    host(0, 1);
+    arrive();
+    radio.staysTransmitting = true;
+    host(0, 0);
+    arrive();
+    arrive();
+    ASSERT_EQ(form.emergencyRelease().bytes(), "RX;");
+  }
+};
+
+TEST_F(ConfirmReleaseTest, ARadioThatLeavesTransmitLeavesNothingToRelease) {
+  radioStaysOnTheAir();
+  radio.staysTransmitting = false;
+  host(0, 0);
+  arrive();
+  EXPECT_EQ(form.emergencyRelease().bytes(), "");
+}
+
+TEST_F(ConfirmReleaseTest, ConfirmTurnedOffLeavesNothingToRelease) {
+  radioStaysOnTheAir();
+  form.menuChosen(MenuItem::confirmRadio);
+  EXPECT_EQ(form.emergencyRelease().bytes(), "");
+}
+
 TEST_F(ConfirmTest, ARadioThatLeavesTransmitAfterTheSecondRxIsConfirmed) {
   start("1");
   host(0, 1);
