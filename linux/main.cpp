@@ -1,6 +1,11 @@
 // The Linux program: creates the window and its parts, runs the start-up sequence, then the event loop.
 #include <QApplication>
 #include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+#include <xcb/xcb.h>
 
 #include "linux/close_request.h"
 #include "linux/message_hook.h"
@@ -9,6 +14,7 @@
 #include "linux/share_sockets.h"
 #include "linux/shutdown.h"
 #include "linux/window.h"
+#include "mainwindow/command_line.h"
 #include "mainwindow/form.h"
 #include "serial/serial_control.h"
 
@@ -26,9 +32,31 @@ void endNow(QWidget& window) {
   QCoreApplication::quit();
 }
 
+// Qt aborts when it cannot reach the display; the user gets one plain line instead, and the exit code
+// the usage names.
+bool displayOpens() {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const bool opens = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return opens;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before Qt sees the arguments: --help and --version need no display, and Qt's own options
+  // are not the program's.
+  const tavilo::CommandLineAnswer answer =
+      tavilo::readCommandLine(std::vector<std::string_view>(argv + 1, argv + argc), tavilo::CommandLineStyle::linuxProgram);
+  if (answer.action != tavilo::CommandLineAnswer::Action::run) {
+    std::fputs(answer.text.c_str(), answer.action == tavilo::CommandLineAnswer::Action::refuse ? stderr : stdout);
+    return answer.exitCode;
+  }
+  if (!displayOpens()) {
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "tavilo-ptt: %s\n", tavilo::cannotOpenDisplay(display != nullptr ? display : "").c_str());
+    return tavilo::kNoDisplay;
+  }
   // The host link is an X11 client message, whatever the desktop prefers: on Wayland the window
   // lives on XWayland, where the host can reach it.
   qputenv("QT_QPA_PLATFORM", "xcb");

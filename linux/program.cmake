@@ -63,10 +63,12 @@ tavilo_tool(tavilo-radio-sim)
 include(GNUInstallDirs)
 install(TARGETS tavilo-ptt tavilo-ptt-send tavilo-radio-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES linux/tavilo-ptt.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-foreach(size 16 32 48)
+foreach(size 16 22 24 32 48 64 128 256)
   install(FILES resources/icons/tavilo-ptt-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME tavilo-ptt.png)
 endforeach()
+install(FILES resources/icons/tavilo-ptt.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 
 if(TAVILO_TESTS)
   enable_testing()

@@ -42,8 +42,8 @@ struct ControlLayout {
 };
 
 inline constexpr std::string_view kCaption = "TAVILO Kenwood PTT";
-// The title of the program's two message boxes; shorter than the caption so the box stays small.
-inline constexpr std::string_view kMessageBoxTitle = "TAVILO PTT";
+// The title of the program's message boxes: the window's caption, so that a box says whose it is.
+inline constexpr std::string_view kMessageBoxTitle = kCaption;
 inline constexpr int kClientWidthAtCreation = 4005;
 inline constexpr int kClientHeight = 1605;
 inline constexpr std::array<std::string_view, 4> kPortNames = {"COM1", "COM2", "COM3", "COM4"};

@@ -46,7 +46,7 @@ void Form::menuChosen(MenuItem item) {
   } else if (item == MenuItem::shareRadio) {
     toggleSharing();
   } else if (item == MenuItem::about) {
-    window_.messageBox(std::string(kCaption) + "\nVersion " + std::string(kVersion));
+    window_.messageBox(aboutText(kCaption));
   }
 }
 

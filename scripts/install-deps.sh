@@ -11,6 +11,13 @@ declare -A groups=(
   [fuzz]="clang libclang-rt-14-dev"
   # Debian's rigctl and rigctld: the reference client and server of the radio-sharing protocol.
   [hamlib]="libhamlib-utils"
+  # scripts/package.sh and the packages' tests: the Windows installer's compiler; the Debian package's
+  # tools and checkers, and debootstrap for a clean Debian root to install it in; both.
+  [installer]="nsis"
+  [deb]="dpkg-dev fakeroot file help2man man-db lintian appstream desktop-file-utils debootstrap imagemagick"
+  [package]="nsis dpkg-dev fakeroot file help2man man-db lintian appstream desktop-file-utils debootstrap imagemagick"
+  # tools/make-icons.sh: the icon drawn once as SVG, rendered at each size, packed for Windows.
+  [icons]="librsvg2-bin imagemagick"
 )
 
 wanted=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Linux program's tests: installs what is missing, builds the program as CI does (warnings as
-# errors, ASan and UBSan) in build/linux-ci, and runs the Linux tests through ctest, side by side: each
-# folder of behaviour cases and the in-process tests in a session of its own (scripts/lib/test-session.sh:
+# errors, ASan and UBSan) in build/linux-ci and its Debian package (scripts/package.sh deb), and runs
+# the Linux tests through ctest, side by side: each folder of behaviour cases and the in-process tests in a session of its own (scripts/lib/test-session.sh:
 # a private Xvfb display at 96 DPI with openbox, a scratch folder, the device guard), at most as many at
 # once as the machine has cores.
 # Arguments go to ctest, e.g. scripts/test-linux.sh -R linux_e2e_serial (a -R of yours takes the place
@@ -20,13 +20,17 @@ times_init "$work/times"
 
 build="$root/build/linux-ci"
 if [[ $step != test ]]; then
-  "$root/scripts/install-deps.sh" core linux linux-test
+  "$root/scripts/install-deps.sh" core linux linux-test deb
   began=$SECONDS
   # The benchmarks are built too, so that a change of the core's interfaces cannot leave them behind.
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVILO_FRONTEND=qt -DTAVILO_TESTS=ON \
     -DTAVILO_BENCH=ON -DTAVILO_WERROR=ON -DTAVILO_SANITIZE=ON >/dev/null
   cmake --build "$build" -j "$(nproc)"
   times_add build-linux-ci $((SECONDS - began)) built
+  # The Debian package, as users get it, for its case file (tests/e2e/linux/test_package.py).
+  began=$SECONDS
+  "$root/scripts/package.sh" deb >/dev/null
+  times_add package-deb $((SECONDS - began)) built
 fi
 [[ $step == build ]] && exit 0
 

@@ -67,25 +67,34 @@ inline IntegerText readInteger(std::string_view text, long long lowest, long lon
   return {Reading::value, value};
 }
 
-// Built by appending, not as "'" + text + "'": GCC 12 at -O2 warns falsely (-Wrestrict) about that form.
-inline std::string quoted(std::string_view text) {
+// An argument as a reason names it: as typed, or in quotes where it is empty or holds a space, which
+// would not show otherwise. Built by appending: GCC 12 at -O2 warns falsely (-Wrestrict) about a chain
+// of + on literals.
+inline std::string shown(std::string_view text) {
+  const bool plain = !text.empty() && text.find_first_of(" \t\r\n\v\f") == std::string_view::npos;
   std::string out;
   out.reserve(text.size() + 2);
-  out += '\'';
+  if (!plain) out += '\'';
   out += text;
-  out += '\'';
+  if (!plain) out += '\'';
   return out;
 }
 
 // What is wrong with a text that did not read as a value, naming what it was meant to be:
-// "'1.5' is not an integer (STATE)".
+// "1.5: not a number (STATE)", "4294967296: out of range for STATE (-2147483648 to 2147483647)".
 inline std::string whyNotAValue(std::string_view text, const IntegerText& read, std::string_view what,
                                 long long lowest, long long highest) {
+  std::string reason = shown(text);
   if (read.reading == IntegerText::Reading::notInteger) {
-    return quoted(text) + " is not an integer (" + std::string(what) + ")";
+    reason += ": not a number (";
+    reason += what;
+    reason += ')';
+    return reason;
   }
-  return quoted(text) + " is out of range for " + std::string(what) + " (" + std::to_string(lowest) + " to " +
-         std::to_string(highest) + ")";
+  reason += ": out of range for ";
+  reason += what;
+  reason += " (" + std::to_string(lowest) + " to " + std::to_string(highest) + ")";
+  return reason;
 }
 
 }  // namespace tavilo::sender

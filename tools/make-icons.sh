@@ -1,33 +1,32 @@
 #!/usr/bin/env bash
-# Redraws the application icon, a lit lamp, in its three sizes with ImageMagick: green (receive, the
-# program's own icon) and red (transmit, which the window shows while the lamp is red). One drawing,
-# two colours; and each with an amber mark at its lower right (the "unconfirmed" icons), which the window
-# shows while "Confirm with the radio" finds that the radio disagrees or does not answer.
+# Renders the application icon, a lit lamp drawn once in resources/icons/tavilo-ptt.svg, at each size the
+# desktop asks for: green (receive, the program's own icon); red at the sizes the window shows while the
+# radio transmits; and both with an amber mark at the lower right (the "unconfirmed" icons), which the
+# window shows while "Confirm with the radio" finds that the radio disagrees or does not answer. Then packs
+# the Windows icon files (windows/resources/make-ico.sh). One drawing, two colours, one mark.
 set -euo pipefail
-out=$(cd "$(dirname "$0")/.." && pwd)/resources/icons
-draw() {  # NAME FILL OUTLINE HIGHLIGHT [mark]
-  local name=$1 fill=$2 outline=$3 highlight=$4 mark=${5:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/resources/icons
+"$root/scripts/install-deps.sh" icons
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+lamp=$out/tavilo-ptt.svg
+sed -e 's/#1e9e1e/#d41e1e/; s/#0a3a0a/#3a0a0a/; s/#b8ffb8/#ffb8b8/' "$lamp" >"$work/tavilo-ptt-transmit.svg"
+# The mark: an amber disc with a dark exclamation mark over the lamp's lower right quarter, drawn last.
+mark='  <circle cx="34.56" cy="34.56" r="12.96" fill="#ffb400" stroke="#4a3000" stroke-width="2"/>
+  <line x1="34.56" y1="26.78" x2="34.56" y2="35.21" stroke="#2a1a00" stroke-width="2.5" stroke-linecap="round"/>
+  <circle cx="34.56" cy="40.39" r="2.08" fill="#2a1a00"/>'
+for colour in tavilo-ptt tavilo-ptt-transmit; do
+  source=$lamp
+  [[ $colour == tavilo-ptt ]] || source=$work/$colour.svg
+  awk -v mark="$mark" '/^<\/svg>/ { print mark } { print }' "$source" >"$work/$colour-unconfirmed.svg"
+done
+for s in 16 22 24 32 48 64 128 256; do
+  rsvg-convert -w "$s" -h "$s" -o "$out/tavilo-ptt-$s.png" "$lamp"
+done
+for name in tavilo-ptt-transmit tavilo-ptt-unconfirmed tavilo-ptt-transmit-unconfirmed; do
   for s in 16 32 48; do
-    c=$(echo "$s/2" | bc -l); r=$(echo "$s*0.42" | bc -l)
-    hx=$(echo "$s*0.38" | bc -l); hr=$(echo "$s*0.10" | bc -l); w=$(( s >= 32 ? 2 : 1 ))
-    local marking=()
-    if [[ -n $mark ]]; then
-      # An amber disc with a dark exclamation mark, over the lamp's lower right quarter.
-      mc=$(echo "$s*0.72" | bc -l); mr=$(echo "$s*0.27" | bc -l)
-      top=$(echo "$mc-$mr*0.6" | bc -l); bottom=$(echo "$mc+$mr*0.05" | bc -l)
-      dot=$(echo "$mc+$mr*0.45" | bc -l); dr=$(echo "$s*0.035+0.4" | bc -l)
-      marking=(-fill '#ffb400' -stroke '#4a3000' -strokewidth "$w" -draw "circle $mc,$mc $mc,$(echo "$mc-$mr" | bc -l)"
-               -stroke '#2a1a00' -strokewidth "$w" -draw "line $mc,$top $mc,$bottom"
-               -stroke none -fill '#2a1a00' -draw "circle $mc,$dot $mc,$(echo "$dot-$dr" | bc -l)")
-    fi
-    convert -size "${s}x${s}" xc:none \
-      -fill "$fill" -stroke "$outline" -strokewidth "$w" -draw "circle $c,$c $c,$(echo "$c-$r" | bc -l)" \
-      -stroke none -fill "$highlight" -draw "circle $hx,$hx $hx,$(echo "$hx-$hr" | bc -l)" \
-      "${marking[@]}" \
-      -define png:exclude-chunks=date,time "$out/$name-$s.png"
+    rsvg-convert -w "$s" -h "$s" -o "$out/$name-$s.png" "$work/$name.svg"
   done
-}
-draw tavilo-ptt '#1e9e1e' '#0a3a0a' '#b8ffb8'
-draw tavilo-ptt-transmit '#d41e1e' '#3a0a0a' '#ffb8b8'
-draw tavilo-ptt-unconfirmed '#1e9e1e' '#0a3a0a' '#b8ffb8' mark
-draw tavilo-ptt-transmit-unconfirmed '#d41e1e' '#3a0a0a' '#ffb8b8' mark
+done
+"$root/windows/resources/make-ico.sh"

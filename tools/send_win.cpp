@@ -13,6 +13,7 @@
 #include "mainwindow/layout.h"
 #include "tools/host_link_win.h"
 #include "tools/sender_arguments.h"
+#include "tools/sender_outcome.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ std::string usage() {
       "  --stdin: one message for each line \"FUNCTION STATE\" of standard input, in order and\n"
       "           back to back; nothing is sent if any line is bad.\n"
       "  Numbers are decimal with an optional sign (-1, +1, 010 is ten) or hexadecimal after 0x (0x1f, -0x1).\n";
+  text += tavilo::sender::exitStatusText(false);
   return text;
 }
 
@@ -56,6 +58,5 @@ int main(int argc, char** argv) {
   tavilo::tools::HostLinkWin link = tavilo::tools::HostLinkWin::toProgram(window, kAnswerTimeoutMs);
   for (const tavilo::sender::Request& request : run.requests) link.send(request.function, request.state);
   const int reached = link.reached();
-  std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
-  return reached > 0 ? 0 : 1;
+  return tavilo::sender::reportReached(reached, run.windowText);
 }

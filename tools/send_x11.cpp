@@ -1,18 +1,21 @@
 // tavilo-ptt-send [--window ID] FUNCTION STATE | --stdin: plays the host. Sends the "TAVILOFUNC" client
 // message to every top-level window titled "TAVILO Kenwood PTT", or to the one window given; with --stdin
 // one message for each "FUNCTION STATE" line of standard input, back to back, in that order.
-// Exit status: 0 reached at least one window, 1 reached none, 2 bad arguments or input.
+// Exit status: 0 reached at least one window, 1 reached none, 2 bad arguments or input, 3 no display.
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
 
+#include "mainwindow/command_line.h"
 #include "mainwindow/layout.h"
 #include "tools/host_link_x11.h"
 #include "tools/sender_arguments.h"
+#include "tools/sender_outcome.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ std::string usage() {
       "  --stdin: send one message for each line \"FUNCTION STATE\" of standard input,\n"
       "           in order and back to back; nothing is sent if any line is bad\n"
       "  Numbers are decimal with an optional sign (-1, +1, 010 is ten) or hexadecimal after 0x (0x1f, -0x1).\n";
+  text += tavilo::sender::exitStatusText(true);
   return text;
 }
 
@@ -49,16 +53,15 @@ int main(int argc, char** argv) {
 
   Display* d = XOpenDisplay(nullptr);
   if (d == nullptr) {
-    std::fprintf(stderr, "tavilo-ptt-send: cannot open display '%s'\n", XDisplayName(nullptr));
-    std::printf("reached 0 windows\n");
-    return 1;
+    const char* name = std::getenv("DISPLAY");
+    std::fprintf(stderr, "tavilo-ptt-send: %s\n", tavilo::cannotOpenDisplay(name != nullptr ? name : "").c_str());
+    return tavilo::sender::kNoDisplay;
   }
   std::optional<Window> window;
   if (run.window) window = static_cast<Window>(*run.window);
   tavilo::tools::HostLinkX11 link = tavilo::tools::HostLinkX11::toProgram(d, window);
   for (const tavilo::sender::Request& request : run.requests) link.send(request.function, request.state);
   const int reached = link.reached();
-  std::printf("reached %d window%s\n", reached, reached == 1 ? "" : "s");
   XCloseDisplay(d);
-  return reached > 0 ? 0 : 1;
+  return tavilo::sender::reportReached(reached, run.windowText);
 }

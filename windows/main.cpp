@@ -6,6 +6,11 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include "mainwindow/command_line.h"
 #include "mainwindow/form.h"
 #include "serial/serial_control.h"
 #include "windows/crash_release.h"
@@ -15,7 +20,24 @@
 #include "windows/share_sockets.h"
 #include "windows/window.h"
 
+namespace {
+
+// A program without a console answers its command line in a box. It is titled with the command's name,
+// not the window's caption: a box without an owner titled like the window would be taken for one by
+// the host's search.
+int answerInABox(const tavilo::CommandLineAnswer& answer) {
+  MessageBoxA(nullptr, answer.text.c_str(), "tavilo-ptt.exe", MB_OK);
+  return answer.exitCode;
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  // The C runtime's split of the command line, as a console program's main() gets it.
+  const tavilo::CommandLineAnswer answer = tavilo::readCommandLine(
+      std::vector<std::string_view>(__argv + 1, __argv + __argc), tavilo::CommandLineStyle::windowsProgram);
+  if (answer.action != tavilo::CommandLineAnswer::Action::run) return answerInABox(answer);
+
   INITCOMMONCONTROLSEX controls{};
   controls.dwSize = sizeof controls;
   controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;

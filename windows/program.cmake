@@ -85,10 +85,20 @@ add_custom_command(OUTPUT ${tavilo_license_txt}
 add_custom_target(tavilo-windows-texts ALL DEPENDS ${tavilo_readme_txt} ${tavilo_license_txt})
 install(TARGETS tavilo-ptt tavilo-ptt-send RUNTIME DESTINATION .)
 install(FILES ${tavilo_readme_txt} ${tavilo_license_txt} DESTINATION .)
+# The installer (CPack's NSIS generator) from windows/package/NSIS.template.in; `cpack -G ZIP` or
+# `-G NSIS` makes one, scripts/package.sh both.
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME tavilo-ptt)
+set(CPACK_PACKAGE_VENDOR ${TAVILO_PUBLISHER})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME tavilo-ptt-${PROJECT_VERSION}-win64)
-set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_MODULE_PATH ${CMAKE_CURRENT_SOURCE_DIR}/windows/package)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_SOURCE_DIR}/windows/package/cpack_generator.cmake)
+set(CPACK_TAVILO_PRODUCT "TAVILO Kenwood PTT")
+set(CPACK_TAVILO_COPYRIGHT "${TAVILO_COPYRIGHT}")
+set(CPACK_TAVILO_HOMEPAGE "${PROJECT_HOMEPAGE_URL}")
+set(CPACK_TAVILO_REPORT_PROBLEMS "${TAVILO_REPORT_PROBLEMS}")
+set(CPACK_TAVILO_ICON "${tavilo_win32_resources}/tavilo-ptt.ico")
 include(CPack)
 
 if(TAVILO_TESTS)

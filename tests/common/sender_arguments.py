@@ -27,8 +27,17 @@ def range_cases(bits):
     ]
 
 
+def shown(text):
+    """An argument as the sender names it in a reason: as typed, in quotes where it is empty or holds a space."""
+    return text if text and not any(c.isspace() for c in text) else f"'{text}'"
+
+
+def not_a_number(text, what):
+    return f"{shown(text)}: not a number ({what})"
+
+
 def out_of_range(text, what, bits):
-    return f"'{text}' is out of range for {what} ({-2 ** (bits - 1)} to {2 ** (bits - 1) - 1})"
+    return f"{shown(text)}: out of range for {what} ({-2 ** (bits - 1)} to {2 ** (bits - 1) - 1})"
 
 
 def bad_command_lines(bits):
@@ -36,19 +45,24 @@ def bad_command_lines(bits):
     cases = [
         ([], "FUNCTION and STATE are missing"),
         (["0"], "STATE is missing"),
-        (["0", "1", "2"], "'2' is one argument too many"),
-        (["x", "1"], "'x' is not an integer (FUNCTION)"),
-        (["0", "1", "--window"], "--window needs a value"),
-        (["--window", "zz", "0", "1"], "'zz' is not an integer (--window)"),
-        (["--window", "1.5", "0", "1"], "'1.5' is not an integer (--window)"),
-        (["0", "1", "--window", "0"], "'0' is no window (--window)"),
-        (["--window", "-0x0", "0", "1"], "'-0x0' is no window (--window)"),
-        (["--window", "1", "--window", "2", "0", "1"], "--window is given twice"),
-        (["--stdin", "0", "1"], "--stdin takes the requests from standard input, not '0'"),
-        (["0", "--stdin"], "--stdin takes the requests from standard input, not '0'"),
-        (["--verbose", "0", "1"], "unknown option '--verbose'"),
+        (["0", "1", "2"], "2: one argument too many"),
+        (["x", "1"], "x: not a number (FUNCTION)"),
+        (["abc", "1"], "abc: not a number (FUNCTION)"),
+        (["0", "1", "--window"], "--window: needs a value"),
+        (["--window", "zz", "0", "1"], "zz: not a number (--window)"),
+        (["--window", "1.5", "0", "1"], "1.5: not a number (--window)"),
+        (["0", "1", "--window", "0"], "0: no window (--window)"),
+        (["--window", "-0x0", "0", "1"], "-0x0: no window (--window)"),
+        (["--window", "1", "--window", "2", "0", "1"], "--window: given twice"),
+        (["--stdin", "0", "1"], "0: not taken with --stdin, which reads the requests from standard input"),
+        (["0", "--stdin"], "0: not taken with --stdin, which reads the requests from standard input"),
+        (["--verbose", "0", "1"], "--verbose: unknown option"),
+        # A dash and a letter is an option; a dash and a digit a number.
+        (["-V", "0", "1"], "-V: unknown option"),
+        (["0", "-x"], "-x: unknown option"),
+        (["0", "1", "-window", "5"], "-window: unknown option"),
     ]
-    cases += [(["0", text], f"'{text}' is not an integer (STATE)") for text in NOT_INTEGERS]
+    cases += [(["0", text], not_a_number(text, "STATE")) for text in NOT_INTEGERS]
     cases += [([text, "0"], out_of_range(text, "FUNCTION", bits)) for text, value in range_cases(bits) if value is None]
     return cases
 
@@ -56,8 +70,22 @@ def bad_command_lines(bits):
 def window_out_of_range(low, high):
     """--window values beyond the range of window ids a sender takes, with the reason it must give."""
     below = -1 if low > 0 else low - 1  # 0 is no window, whatever the range
-    return [(["--window", text, "0", "1"], f"'{text}' is out of range for --window ({low} to {high})")
+    return [(["--window", text, "0", "1"], f"{text}: out of range for --window ({low} to {high})")
             for text in (str(high + 1), hex(high + 1), str(below))]
+
+
+# What a sender says when no window took its messages, and its exit code.
+NO_WINDOW_RUNNING = "tavilo-ptt-send: no TAVILO Kenwood PTT window is running\n"
+
+
+def window_not_reached(given):
+    return f"tavilo-ptt-send: window {given} did not take the message\n"
+
+
+# The exit codes the usage lists, on both senders; the X11 sender adds 3, a display it cannot open.
+EXIT_STATUS_LINES = ["Exit status:", "  0  a window took every message",
+                     '  1  no "TAVILO Kenwood PTT" window is running, or the one given did not take them',
+                     "  2  bad arguments or input"]
 
 
 def project_version(build_dir):

@@ -164,10 +164,23 @@ TEST_F(ModemLineMenuTest, ALineStoredRaisedShowsOnTheTooltipFromTheStart) {
   EXPECT_TRUE(otherWindow.questions.empty()) << "a stored choice was made knowingly: start-up asks nothing";
 }
 
-TEST_F(ModemLineMenuTest, AboutNamesTheProgramAndItsVersion) {
+TEST_F(ModemLineMenuTest, AboutGivesNameVersionCopyrightLicenceAndWhereToReportProblems) {
   form.menuChosen(MenuItem::about);
   ASSERT_EQ(window.messageBoxes.size(), 1u);
-  EXPECT_EQ(window.messageBoxes[0], std::string(kCaption) + "\nVersion " + std::string(kVersion));
+  const std::vector<std::string> lines = {
+      std::string(kCaption),
+      "Version " + std::string(kVersion),
+      std::string(kCopyright),
+      "Free software under the " + std::string(kLicence),
+      "Report problems at " + std::string(kReportProblemsAt),
+  };
+  std::string wanted;
+  for (const std::string& line : lines) wanted += (wanted.empty() ? "" : "\n") + line;
+  EXPECT_EQ(window.messageBoxes[0], wanted);
+  // The build's values, not empty ones: the licence's own copyright line and an address to write to.
+  EXPECT_EQ(kCopyright.substr(0, 10), "Copyright ");
+  EXPECT_EQ(kReportProblemsAt.substr(0, 8), "https://");
+  EXPECT_FALSE(kLicence.empty());
   EXPECT_TRUE(device.log.empty());
 }
 

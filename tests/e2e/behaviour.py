@@ -6,6 +6,7 @@ import unittest
 
 import driver as interface
 from driver import NotReadable, wait_for
+from project import CAPTION
 from window_layout import COMBO1, COMMAND1, EXPANDED_CLIENT_TWIPS, GREEN, RED, TEXT1, px
 
 REJECTED = "9600,x,8,1"  # parses nowhere: leaving the field with it brings "Invalid comport settings"
@@ -132,8 +133,11 @@ class BehaviourTest(unittest.TestCase):
 
     # Message boxes.
     def assertBox(self, program, text, timeout=10.0, shown=None):
-        """The box saying `text` comes, with OK only and no icon where the driver can tell; returns it."""
+        """The box saying `text` comes, titled with the window's caption, with OK only and no icon where the
+        driver can tell; returns it."""
         box = program.wait_box(text, timeout)
+        if box.title is not None:
+            self.assertEqual(box.title, CAPTION, f"\"{text}\": the title")
         if box.buttons is not None:
             self.assertEqual((box.buttons, box.icon), (1, False), f"\"{text}\": OK only, no icon")
         if shown is not None and box.main_shown is not None:

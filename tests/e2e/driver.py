@@ -109,6 +109,7 @@ class Box:
     """A message box of the program's. What a driver cannot read is None."""
     handle: object
     text: str = None       # the text the box was found by
+    title: str = None
     buttons: int = None
     icon: bool = None
     main_shown: bool = None  # whether the main window was shown while the box was up
@@ -116,6 +117,20 @@ class Box:
     frame: tuple = None      # (x, y, width, height) of the box with its frame, on the screen
     main_frame: tuple = None  # the main window's frame as the box came, shown or not yet
     owned: bool = None       # the box belongs to the main window (its owner, or transient for it)
+
+
+@dataclasses.dataclass
+class Answer:
+    """What the program did with a command line that does not start it: its exit code, the text it gave and
+    where ("stdout", "stderr" or "box", a message box), the box's title, buttons and icon where it was one,
+    and whether the program's main window came up meanwhile."""
+    code: int
+    text: str
+    shown_in: str
+    window: bool
+    title: str = None
+    buttons: int = None
+    icon: bool = None
 
 
 class Store:
@@ -381,6 +396,9 @@ class Driver:
     box_slack = None           # (x, y) pixels a message box may stand off the place centring gives it
     box_title_room = None      # the width a message box needs for its title beside its frame's buttons;
                                # None where the system sizes the box and its caption itself
+    usage_requests = None      # the arguments that each ask the program for its usage
+    answers_in = None          # where the program answers --help and where it refuses an argument:
+                               # ("stdout", "stderr"), or ("box", "box") for a program with no console
 
     def __init__(self, test):
         self.test = test
@@ -422,6 +440,11 @@ class Driver:
 
     def finish(self, program):
         """Ends one program of a test that starts several; what it sent on closing is not the next one's."""
+        raise NotImplementedError
+
+    def answer(self, *args):
+        """Runs the program with arguments that ask it for its usage or version, or that it does not take;
+        the Answer, once it has ended (a box it shows is read, then closed with OK)."""
         raise NotImplementedError
 
     def work_area(self):

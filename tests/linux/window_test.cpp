@@ -264,7 +264,7 @@ TEST_F(WindowQtTest, MessageBoxIsModalWithOkOnlyNoIconAndTheHostIsServedMeanwhil
   EXPECT_EQ(seenIcon, QMessageBox::NoIcon);
   EXPECT_EQ(seenButtons, QMessageBox::Ok);
   EXPECT_TRUE(seenModal);
-  EXPECT_EQ(seenTitle, "TAVILO PTT");
+  EXPECT_EQ(seenTitle, "TAVILO Kenwood PTT");  // the window's caption
   EXPECT_EQ(line, "TX;");
   EXPECT_EQ(form->lampColour(), 0x000000FFu);
 }

@@ -34,7 +34,8 @@ HWND mainWindow() {
 }
 
 std::string textOf(HWND hwnd) {
-  char buffer[512] = {};
+  // Room for a box with the program's usage in it.
+  char buffer[4096] = {};
   // WM_GETTEXT works across processes for any window, unlike GetWindowText on controls.
   SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buffer, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
                       nullptr);
@@ -216,6 +217,67 @@ int box(const char* text, int timeoutMs, const char* press) {
     const DWORD closing = GetTickCount();
     while (IsWindow(search.box) && GetTickCount() - closing < 5000) Sleep(20);
     std::printf("dismissed=%d\n", IsWindow(search.box) ? 0 : 1);
+  }
+  return 0;
+}
+
+// The text of a box's message, with line breaks written "\n", so that it stays one line of the answer.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c != '\r') {
+      out += c;
+    }
+  }
+  return out;
+}
+
+BOOL CALLBACK messageOfBox(HWND child, LPARAM param) {
+  char cls[64] = {};
+  GetClassNameA(child, cls, sizeof cls);
+  if (_stricmp(cls, "Static") == 0 && (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) {
+    const std::string text = textOf(child);
+    if (!text.empty()) *reinterpret_cast<std::string*>(param) = text;
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK anyBox(HWND hwnd, LPARAM param) {
+  char cls[64] = {};
+  GetClassNameA(hwnd, cls, sizeof cls);
+  if (std::strcmp(cls, "#32770") != 0 || !IsWindowVisible(hwnd)) return TRUE;
+  *reinterpret_cast<HWND*>(param) = hwnd;
+  return FALSE;
+}
+
+// Waits for any message box, whatever its text (a box of a program that has no window, such as its
+// usage); prints its title, text, buttons, icon and owner, and closes it with OK when asked.
+int anyBoxAtAll(int timeoutMs, bool dismiss) {
+  HWND found = nullptr;
+  const DWORD start = GetTickCount();
+  while (found == nullptr && static_cast<int>(GetTickCount() - start) < timeoutMs) {
+    EnumWindows(&anyBox, reinterpret_cast<LPARAM>(&found));
+    if (found == nullptr) Sleep(50);
+  }
+  if (found == nullptr) {
+    std::printf("box=0\n");
+    return 1;
+  }
+  std::string message;
+  EnumChildWindows(found, &messageOfBox, reinterpret_cast<LPARAM>(&message));
+  BoxSearch search;
+  search.text = message;
+  EnumChildWindows(found, &childOfBox, reinterpret_cast<LPARAM>(&search));
+  std::printf("box=1\ntitle=%s\ntext=%s\nbuttons=%d\nicon=%d\nowned=%d\nmain_exists=%d\n", textOf(found).c_str(),
+              escaped(message).c_str(), search.buttons, search.icon ? 1 : 0,
+              GetWindow(found, GW_OWNER) != nullptr ? 1 : 0, mainWindow() != nullptr ? 1 : 0);
+  if (dismiss) {
+    PostMessageA(found, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(found, IDOK)));
+    const DWORD closing = GetTickCount();
+    while (IsWindow(found) && GetTickCount() - closing < 5000) Sleep(20);
+    std::printf("dismissed=%d\n", IsWindow(found) ? 0 : 1);
   }
   return 0;
 }
@@ -443,7 +505,8 @@ int resources(const char* path) {
   const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
   std::vector<char> info(size);
   if (size != 0 && GetFileVersionInfoA(path, 0, size, info.data())) {
-    for (const char* field : {"ProductName", "FileDescription", "FileVersion", "OriginalFilename"}) {
+    for (const char* field : {"ProductName", "ProductVersion", "FileDescription", "FileVersion", "OriginalFilename",
+                              "CompanyName", "LegalCopyright"}) {
       char query[96];
       std::snprintf(query, sizeof query, "\\StringFileInfo\\040904B0\\%s", field);
       char* value = nullptr;
@@ -531,6 +594,7 @@ int main(int argc, char** argv) {
   SetProcessDPIAware();
   if (argc >= 2 && std::strcmp(argv[1], "state") == 0) return state();
   if (argc >= 4 && std::strcmp(argv[1], "box") == 0) return box(argv[2], std::atoi(argv[3]), argc >= 5 ? argv[4] : nullptr);
+  if (argc >= 3 && std::strcmp(argv[1], "any-box") == 0) return anyBoxAtAll(std::atoi(argv[2]), argc >= 4);
   if (argc >= 4 && std::strcmp(argv[1], "send") == 0) return send(std::strtoll(argv[2], nullptr, 0), std::strtoll(argv[3], nullptr, 0));
   if (argc >= 3 && std::strcmp(argv[1], "resources") == 0) return resources(argv[2]);
   if (argc >= 3 && std::strcmp(argv[1], "tooltip") == 0) return toolTip(std::atoi(argv[2]));
@@ -547,8 +611,9 @@ int main(int argc, char** argv) {
   if (argc >= 4 && std::strncmp(argv[1], "reg-", 4) == 0) return registry(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "work-area") == 0) return workArea();
   if (argc >= 2) return command(argv[1]);
-  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss | yes | no] | send F S | resources EXE | tooltip TIMEOUT_MS |"
-               " restore | close | close-all | activate | fault | windows | work-area\n"
+  std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss | yes | no] | any-box TIMEOUT_MS [dismiss]\n"
+               "       probe send F S | resources EXE | tooltip TIMEOUT_MS | restore | close | close-all | activate |"
+               " fault | windows | work-area\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
                " cancel-mode TIMEOUT_MS\n"
                "       probe menus TIMEOUT_MS\n"

@@ -13,7 +13,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Box, NotReadable, Result, WindowState, sender_lines, wait_for
+from driver import Answer, Box, NotReadable, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input
@@ -24,7 +24,7 @@ SENDER = os.environ.get("TAVILO_PTT_SEND", "tavilo-ptt-send")
 RADIO_SIM = os.environ.get("TAVILO_RADIO_SIM", "tavilo-radio-sim")
 BUILD_DIR = os.environ.get("TAVILO_BUILD_DIR", "")
 CAPTION = "TAVILO Kenwood PTT"
-BOX_TITLE = "TAVILO PTT"
+BOX_TITLE = CAPTION  # the program's message boxes are titled with the window's caption
 NOBODY = 65534
 QUIET = 0.3
 PORT_NAMES = ("COM1", "COM2", "COM3", "COM4")
@@ -50,6 +50,12 @@ def xprop(window, *props):
 def windows_titled(title=CAPTION):
     out = run("xdotool", "search", "--name", f"^{re.escape(title)}$", check=False).stdout
     return [int(w) for w in out.split()]
+
+
+def window_name(window):
+    """The window's _NET_WM_NAME, as the window manager shows it in the title bar."""
+    m = re.search(r'= "(.*)"$', xprop(window, "_NET_WM_NAME").strip())
+    return m.group(1) if m else None
 
 
 def is_transient(window):
@@ -415,12 +421,13 @@ class App(interface.DelegatedInput, interface.Program):
         return interface.RunWithFiles([SENDER, "--window", str(self.window()), "--stdin"], sender_lines(pairs),
                                       self.store.home)
 
-    # Message boxes: transient windows titled as the program's boxes; their text is drawn, not named.
+    # Message boxes: transient windows titled as the program's boxes; their text is drawn, not named, so a
+    # box is found by its title.
     def _box(self, window):
         shown = self.wm_state() in ("Normal", "Iconic")
         # Before the main window is managed it has no frame on the screen: where it will stand is openbox's
         # to choose when it comes.
-        return Box(handle=window, main_shown=shown, geometry=client_geometry(window), frame=frame_geometry(window),
+        return Box(handle=window, title=window_name(window), main_shown=shown, geometry=client_geometry(window), frame=frame_geometry(window),
                    main_frame=self.frame_geometry() if shown else None, owned=transient_for(window) == self.window())
 
     def boxes(self):
@@ -513,6 +520,8 @@ class Driver(interface.Driver):
     # The program places the box before openbox frames it, by the box's size without the frame: it comes
     # to stand up to a title bar's height above the centre.
     box_slack = (1, 1)  # the box placed by the frame openbox then draws, in whole pixels
+    usage_requests = ("--help", "-h")
+    answers_in = ("stdout", "stderr")
     box_title_room = 200  # openbox's title bar: the title beside the close button, not cut short
 
     def __init__(self, test):
@@ -585,6 +594,16 @@ class Driver(interface.Driver):
         given = {"input": stdin} if stdin is not None else {"stdin": subprocess.DEVNULL}
         out = subprocess.run([SENDER, *map(str, args)], capture_output=True, text=True, timeout=timeout, **given)
         return Result(out.returncode, out.stdout, out.stderr)
+
+    def answer(self, *args):
+        # Without a display: a program that tried to open its window would fail, so an answer with exit
+        # code 0 or 2 shows that it opened none.
+        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        done = subprocess.run([PROGRAM, *map(str, args)], env=env, capture_output=True, text=True, timeout=30)
+        if done.stdout and done.stderr:
+            raise AssertionError(f"{args}: output on both streams: {done.stdout!r} {done.stderr!r}")
+        return Answer(code=done.returncode, text=done.stdout or done.stderr, window=False,
+                      shown_in="stdout" if done.stdout else "stderr")
 
     def finish(self, program):
         program.stop()

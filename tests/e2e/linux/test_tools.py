@@ -1,7 +1,7 @@
 """The tools the Linux program comes with: the simulated radio (tavilo-radio-sim), its usage, version and
 bad arguments, the line and commands it prints while the program drives it, and its answers and options,
 checked beside the tests' own radio (tests/common/radio.py), which answers the same; and the install step,
-which puts the programs, the icons and the desktop file in place."""
+which puts the programs, the icons (16 to 256 pixels and scalable) and the desktop file in place."""
 import configparser
 import fcntl
 import os
@@ -257,6 +257,7 @@ class Install(BehaviourTest):
         entry = desktop["Desktop Entry"]
         self.assertEqual((entry["Type"], entry["Name"], entry["Exec"], entry["Icon"]),
                          ("Application", "TAVILO Kenwood PTT", "tavilo-ptt", "tavilo-ptt"))
-        for size in (16, 32, 48):
+        for size in (16, 22, 24, 32, 48, 64, 128, 256):
             icon = os.path.join(prefix, f"share/icons/hicolor/{size}x{size}/apps/tavilo-ptt.png")
             self.assertEqual(run("identify", "-format", "%wx%h", icon).stdout, f"{size}x{size}")
+        self.assertTrue(os.path.isfile(os.path.join(prefix, "share/icons/hicolor/scalable/apps/tavilo-ptt.svg")))

@@ -1,26 +1,16 @@
 """The window's menu on a right-click: each transmit time-out it offers is stored as chosen, DTR high and
 RTS high flip their stored value and open the port again (a keyed radio is sent to receive first; raising
-a line asks first, No by default, while the host is still served), About shows the program's name and
-version while the host is still served, and the check marks show the stored values, read back at the
-next start."""
-import os
-import re
-
+a line asks first, No by default, while the host is still served), About shows the program's name,
+version, copyright, licence and where to report problems while the host is still served, and the check
+marks show the stored values, read back at the next start."""
 from behaviour import BehaviourTest, raise_question
 from driver import TIMEOUT_MENU, wait_for
 from host_requests import RX, TX
+from project import about_text
 from window_layout import GREEN, RED, SHAPE1, centre
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def project_version():
-    """The version the build gives the program: the project's, from the top CMakeLists.txt."""
-    with open(os.path.join(HERE, "..", "..", "..", "CMakeLists.txt")) as f:
-        return re.search(r"project\(\w+ VERSION ([\d.]+)", f.read()).group(1)
-
-
-ABOUT_TEXT = "TAVILO Kenwood PTT\nVersion " + project_version()
+# Name, version, copyright, licence and where to report problems.
+ABOUT_TEXT = about_text()
 
 # Each time-out the menu offers and what the store holds once it is chosen; in an order where each
 # choice changes the one before.
@@ -142,7 +132,7 @@ class Menu(BehaviourTest):
                 self.assertTooltip(program, centre(SHAPE1), lambda tip, line=line: raised_note(line) not in tip,
                                    f"{line} lowered")
 
-    def test_about_shows_name_and_version_serves_the_host_and_changes_nothing(self):
+    def test_about_shows_name_version_copyright_licence_and_where_to_report_serves_the_host(self):
         program = self.start(stored={("Com", "TxTimeout"): "2"})
         before = self.store.snapshot()
         program.choose_in_menu("About")

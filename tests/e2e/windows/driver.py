@@ -10,7 +10,7 @@ import time
 
 import driver as interface
 import net_wm_icon
-from driver import Box, NotReadable, Result, WindowState, sender_lines, wait_for
+from driver import Answer, Box, NotReadable, Result, WindowState, sender_lines, wait_for
 from radio import Radio
 from window_layout import SHAPE1, centre
 from x11_input import Input, xdotool
@@ -384,7 +384,8 @@ class WinProgram(interface.DelegatedInput, interface.Program):
                                         sender_lines(pairs), background=True)
 
     def _box(self, found):
-        return Box(handle=found["_text"], text=found["_text"], buttons=int(found["buttons"]), icon=found["icon"] == "1",
+        return Box(handle=found["_text"], text=found["_text"], title=found["title"], buttons=int(found["buttons"]),
+                   icon=found["icon"] == "1",
                    main_shown=found["main_visible"] == "1", frame=_rect(found["box.rect"]),
                    main_frame=_rect(found["main.rect"]) if found.get("main_exists") == "1" else None,
                    owned=found["owner_is_main"] == "1")
@@ -631,6 +632,8 @@ class Driver(interface.Driver):
     minute_ms = 1500  # a minute of the transmit time-out in the tests
     double_click_time = 0.6
     box_slack = (1, 1)  # the system centres the box itself, in whole pixels
+    usage_requests = ("/?", "--help", "-h")
+    answers_in = ("box", "box")
 
     def __init__(self, test):
         super().__init__(test)
@@ -724,6 +727,21 @@ class Driver(interface.Driver):
 
     def sender(self, *args, stdin=None, timeout=60):
         return self.wine.run_with_files([self.wine.exe("tavilo-ptt-send.exe"), *args], stdin, timeout=timeout)
+
+    def answer(self, *args):
+        running = self.wine.run_with_files([self.wine.exe("tavilo-ptt.exe"), *args], background=True)
+        try:
+            seen = self.wine.probe("any-box", "15000", "dismiss")
+            if seen.get("box") != "1":
+                raise AssertionError(f"tavilo-ptt.exe {' '.join(args)}: no message box")
+            if seen.get("dismissed") != "1":
+                raise AssertionError(f"tavilo-ptt.exe {' '.join(args)}: OK did not close the box: {seen}")
+            done = running.wait(timeout=30)
+        finally:
+            running.kill()
+        return Answer(code=done.code, text=seen["text"].replace("\\n", "\n"), shown_in="box",
+                      window=seen["main_exists"] == "1", title=seen["title"], buttons=int(seen["buttons"]),
+                      icon=seen["icon"] == "1")
 
     def finish(self, program):
         program.stop()

@@ -1,10 +1,12 @@
 """The Windows program's menu in both places it shows: the system menu (Alt+Space) and the popup (a
 right-click). Both show the stored values' check marks; choices by keys and by clicks in either are
 stored and show in the other (raising a line once its question is answered Yes), and are read back at the
-next start; About and the question before raising a line, from either, are boxes titled as the program's
-boxes, About with OK only, the question with Yes and No, owned by the main window and centred on it."""
+next start; About and the question before raising a line, from either, are boxes titled with the
+window's caption, About with OK only, the question with Yes and No, owned by the main window and centred
+on it."""
 from behaviour import BehaviourTest, raise_question
 from driver import MENU
+from project import CAPTION
 from mainwindow.test_menu import ABOUT_TEXT, STORED_CHECKS, checks
 from windows.driver import probe_text
 
@@ -107,7 +109,7 @@ class WindowMenu(BehaviourTest):
                 seen = program.probe("box", probe_text(raise_question(line)), "5000")
                 self.assertEqual(seen.get("box"), "1", f"{what}: the question")
                 self.assertEqual((seen["title"], seen["buttons"], seen["icon"], seen["owner_is_main"]),
-                                 ("TAVILO PTT", "2", "0", "1"), f"{what}: title, Yes and No, no icon, over the window")
+                                 (CAPTION, "2", "0", "1"), f"{what}: title, Yes and No, no icon, over the window")
                 self.assertCentred(seen, what)
                 self.assertEqual(program.probe("box", probe_text(raise_question(line)), "2000", "no").get("dismissed"),
                                  "1", f"{what}: No closes it")
@@ -122,7 +124,7 @@ class WindowMenu(BehaviourTest):
                 program.walk_menu(opener, steps)
                 seen = program.probe("box", probe_text(ABOUT_TEXT), "5000")
                 self.assertEqual(seen.get("box"), "1", f"About by {what}: the box")
-                self.assertEqual((seen["title"], seen["buttons"], seen["owner_is_main"]), ("TAVILO PTT", "1", "1"),
+                self.assertEqual((seen["title"], seen["buttons"], seen["owner_is_main"]), (CAPTION, "1", "1"),
                                  f"About by {what}: title, OK only, over the main window")
                 self.assertCentred(seen, f"About by {what}")
                 self.assertEqual(program.probe("box", probe_text(ABOUT_TEXT), "2000", "dismiss").get("dismissed"), "1",

@@ -7,6 +7,7 @@ import subprocess
 import zipfile
 
 from behaviour import BehaviourTest
+import project  # tests/common, on the path once behaviour is imported
 
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 SYSTEM_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "COMCTL32.dll", "ADVAPI32.dll", "WS2_32.dll", "msvcrt.dll"}
@@ -26,6 +27,10 @@ def resources_wanted(name):
         ("icon_images", "16x16,32x32,48x48", "icon images"),
         ("version.ProductName", "TAVILO Kenwood PTT", "version resource"),
         ("version.OriginalFilename", name, "version resource file name"),
+        ("version.ProductVersion", project.version(), "version resource: the project's version"),
+        ("version.FileVersion", project.version(), "version resource: the file's version"),
+        ("version.CompanyName", project.publisher(), "version resource: the publisher"),
+        ("version.LegalCopyright", project.copyright_line(), "version resource: the licence's copyright line"),
     ]
 
 
