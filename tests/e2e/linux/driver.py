@@ -320,10 +320,15 @@ class App(interface.DelegatedInput, interface.Program):
     def _own(self, title, transient):
         return [w for w in windows_titled(title) if pid_of(w) == self.process.pid and is_transient(w) == transient]
 
-    def window(self, timeout=10.0):
-        """The main window's X11 id; it exists before it is shown."""
+    def window(self, timeout=30.0):
+        """The main window's X11 id; it exists before it is shown. A start under a loaded machine (the
+        sanitizer build, many sessions side by side) may take seconds; a program that ended says why."""
         if self._window is None:
-            self._window = wait_for("the program's window", lambda: (self._own(CAPTION, False) or [None])[0], timeout)
+            def found():
+                if not self.alive():
+                    raise AssertionError(f"the program ended before its window appeared:\n{self.output()}")
+                return (self._own(CAPTION, False) or [None])[0]
+            self._window = wait_for("the program's window", found, timeout)
         return self._window
 
     def wm_state(self):

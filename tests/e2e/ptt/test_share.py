@@ -153,8 +153,10 @@ class Share(SharingTest):
         self.assertShows(program, GREEN, "released")
 
     def test_the_hosts_request_is_written_at_once_and_whole_while_a_clients_question_waits(self):
-        # At 300 baud a frequency's question may take some two seconds; the radio answers after 1.5.
-        self.kenwood.delay = 1.5
+        # At 300 baud a frequency's question may wait about 1.5 s for its answer (a quarter of a second and
+        # the bytes' time on the line); the radio answers after 0.8 s, well inside it, and long enough for
+        # the host's request to come while the question waits.
+        self.kenwood.delay = 0.8
         program = self.sharing(stored={("Com", "Settings"): "300,n,8,1"})
         client = self.client()
         client.send("f\n")
