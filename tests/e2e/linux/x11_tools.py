@@ -3,6 +3,7 @@ window manager that draws no frame (fake_wm.py), and client messages of any type
 import ctypes
 import ctypes.util
 import os
+import random
 import select
 import subprocess
 import sys
@@ -18,28 +19,43 @@ SUBSTRUCTURE_NOTIFY, SUBSTRUCTURE_REDIRECT = 1 << 19, 1 << 20
 class PrivateDisplay:
     """An Xvfb display of one test's own at 96 DPI, with no window manager; $DISPLAY names it until close()."""
 
-    def __init__(self, timeout=10.0):
-        number_out, number_in = os.pipe()
-        # Xvfb picks a display number nobody holds and writes it to the descriptor given.
-        self._xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(number_in), "-screen", "0", "1280x1024x24", "-dpi",
-                                       "96", "-nolisten", "tcp"], pass_fds=(number_in,), stdout=subprocess.DEVNULL,
-                                      stderr=subprocess.DEVNULL)
-        os.close(number_in)
-        number = b""
+    def __init__(self, timeout=30.0):
+        self._previous = os.environ.get("DISPLAY")
+        # A number drawn from a wide range rather than the lowest free one: sessions side by side start and
+        # end displays all the time, and a number given up a moment ago is not taken again while the
+        # server that had it may still be going. One that cannot take its number ends, and another is tried.
+        for _ in range(20):
+            number = random.randrange(1000, 31000)
+            if os.path.exists(f"/tmp/.X{number}-lock") or os.path.exists(f"/tmp/.X11-unix/X{number}"):
+                continue
+            if self._start(number, timeout):
+                os.environ["DISPLAY"] = f":{number}"
+                return
+        raise AssertionError("Xvfb did not start a display of this test's own")
+
+    def _start(self, number, timeout):
+        ready_out, ready_in = os.pipe()
+        # Xvfb writes the number to the descriptor given once it listens. -noreset: by default the server
+        # resets when its last client leaves and refuses whoever connects meanwhile, such as the program
+        # a test starts just as one of its own clients leaves.
+        self._xvfb = subprocess.Popen(["Xvfb", f":{number}", "-displayfd", str(ready_in), "-noreset", "-screen", "0",
+                                       "1280x1024x24", "-dpi", "96", "-nolisten", "tcp"], pass_fds=(ready_in,),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(ready_in)
+        told = b""
         deadline = time.monotonic() + timeout
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            ready, _, _ = select.select([number_out], [], [], 0.1)
+        while not told.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([ready_out], [], [], 0.1)
             if ready:
-                chunk = os.read(number_out, 16)
+                chunk = os.read(ready_out, 16)
                 if not chunk:
                     break
-                number += chunk
-        os.close(number_out)
-        self._previous = os.environ.get("DISPLAY")
-        if not number.strip():
-            self.close()
-            raise AssertionError("Xvfb did not start a display of this test's own")
-        os.environ["DISPLAY"] = ":" + number.decode().strip()
+                told += chunk
+        os.close(ready_out)
+        if told.strip() == str(number).encode():
+            return True
+        self.close()
+        return False
 
     def close(self):
         if self._previous is not None:
