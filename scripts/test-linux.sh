@@ -20,7 +20,7 @@ times_init "$work/times"
 
 build="$root/build/linux-ci"
 if [[ $step != test ]]; then
-  "$root/scripts/install-deps.sh" core linux linux-test deb
+  "$root/scripts/install-deps.sh" core linux linux-test deb hamlib
   began=$SECONDS
   # The benchmarks are built too, so that a change of the core's interfaces cannot leave them behind.
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DTAVILO_FRONTEND=qt -DTAVILO_TESTS=ON \

@@ -22,7 +22,7 @@ times_init "$work/times"
 cd "$root"
 
 if [[ $step != test ]]; then
-  "$root/scripts/install-deps.sh" core windows installer
+  "$root/scripts/install-deps.sh" core windows installer hamlib
   began=$SECONDS
   cmake --preset mingw >/dev/null
   cmake --build --preset mingw -j "$(nproc)"

@@ -18,7 +18,7 @@ times_init "$work/times"
 slots_init "$work/slots"
 
 # Once, before anything runs: installs side by side would fight over dpkg's lock.
-"$here/install-deps.sh" core fuzz linux linux-test windows installer deb
+"$here/install-deps.sh" core fuzz linux linux-test windows installer deb hamlib
 times_add install $((SECONDS - started)) "up to date"
 
 status=0
