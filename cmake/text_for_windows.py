@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Text files for the Windows zip: plain text with CRLF line ends, which every Windows editor shows as
 lines. With --markdown the source is Markdown, and what a reader would see of it is kept: headings
-become underlined titles, code spans and bold lose their markers, list items stay, links read
-"text (url)". --leave-out TITLE drops the section under that heading, down to the next heading of the
+become underlined titles, code spans read as quoted text, bold loses its markers, list items stay, links
+read "text (url)", and running text is wrapped at 78 columns while code blocks stay as written. --leave-out TITLE drops the section under that heading, down to the next heading of the
 same or a higher level.
 
 Usage: text_for_windows.py [--markdown] [--leave-out TITLE]... SOURCE OUTPUT
@@ -10,10 +10,14 @@ Usage: text_for_windows.py [--markdown] [--leave-out TITLE]... SOURCE OUTPUT
 import argparse
 import re
 import sys
+import textwrap
 
 HEADING = re.compile(r"^(#{1,6})\s+(.*?)\s*#*\s*$")
 FENCE = re.compile(r"^\s*(```|~~~)")
 UNDERLINES = {1: "=", 2: "-"}
+LIST_ITEM = re.compile(r"^(\s*)(-|\d+\.)\s+(.*)$")
+# Every editor shows a line of up to this many columns whole.
+WIDTH = 78
 ASCII_PUNCTUATION = re.escape("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~")
 
 
@@ -29,8 +33,10 @@ def inline(text):
             # "`` `x` ``": one space on each side only lets the span start or end with a backtick.
             if len(code) > 2 and code.startswith(" ") and code.endswith(" ") and code.strip():
                 code = code[1:-1]
-            out.append(code)
-    return "".join(out)
+            # Quoted, so that a name or a command still stands apart from the words around it.
+            out.append('"' + code + '"')
+    # A span that stood in quotes of its own keeps just those.
+    return re.sub(r'""([^"]+)""', r'"\1"', "".join(out))
 
 
 def plain(text):
@@ -74,12 +80,25 @@ def sections_left_out(lines, titles):
 
 
 def markdown_to_text(lines):
+    """Markdown as a reader sees it, wrapped at WIDTH columns: each paragraph and list item is filled anew,
+    under its bullet; code (fenced, or indented after a blank line) stays as written, indented."""
     out = []
     in_fence = False
     previous_blank = True
     in_code_block = False
+    paragraph = None  # [first line's prefix, the others' prefix, its Markdown text]
+
+    def flush():
+        nonlocal paragraph
+        if paragraph is not None:
+            first, rest, text = paragraph
+            out.extend(textwrap.wrap(inline(text), width=WIDTH, initial_indent=first, subsequent_indent=rest,
+                                     break_long_words=False, break_on_hyphens=False))
+            paragraph = None
+
     for line in lines:
         if FENCE.match(line):
+            flush()
             in_fence = not in_fence
             continue
         if in_fence:
@@ -92,17 +111,31 @@ def markdown_to_text(lines):
             (blank and in_code_block)
         previous_blank = blank
         if in_code_block or blank:
+            flush()
             out.append(line.rstrip())
             continue
         heading = HEADING.match(line)
         if heading:
+            flush()
             title = inline(heading.group(2))
             level = len(heading.group(1))
             out += [title, UNDERLINES.get(level, "~") * len(title)]
             continue
         line = re.sub(r"^(\s*)[*+](\s+)", r"\1-\2", line)  # every bullet the same
-        line = re.sub(r"^(\s*)>\s?", r"\1  ", line)  # a quotation, indented
-        out.append(inline(line).rstrip())
+        quote = re.match(r"^(\s*)>\s?(.*)$", line)
+        item = LIST_ITEM.match(line)
+        if quote:  # a quotation, indented
+            flush()
+            paragraph = [quote.group(1) + "  ", quote.group(1) + "  ", quote.group(2).strip()]
+        elif item:
+            flush()
+            bullet = item.group(1) + item.group(2) + " "
+            paragraph = [bullet, " " * len(bullet), item.group(3).strip()]
+        elif paragraph is not None:
+            paragraph[2] += " " + line.strip()
+        else:
+            paragraph = ["", "", line.strip()]
+    flush()
     # Leaving out a section can leave blank lines together, or at the end.
     text = re.sub(r"\n{3,}", "\n\n", "\n".join(out)).strip("\n")
     return text.split("\n")

@@ -115,6 +115,8 @@ add_custom_target(tavilo-package-files ALL DEPENDS ${tavilo_package_files})
 
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${tavilo_package_build}/copyright ${tavilo_package_build}/changelog.gz
   DESTINATION ${tavilo_doc_dir})
+# The users' pages the README links to, where its links lead.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/linux.md ${PROJECT_SOURCE_DIR}/docs/sharing.md DESTINATION ${tavilo_doc_dir}/docs)
 install(FILES ${tavilo_package_build}/${TAVILO_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 set(CPACK_GENERATOR DEB)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [core]="cmake g++ make libgtest-dev googletest"
+  [core]="cmake g++ make libgtest-dev googletest python3"
   [linux]="qt6-base-dev qt6-serialport-dev libx11-dev libxcb1-dev libgl-dev fonts-urw-base35"
   [linux-test]="xvfb openbox xdotool x11-utils imagemagick python3 strace"
   [windows]="g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 fonts-wine xvfb xdotool x11-utils imagemagick zip python3"

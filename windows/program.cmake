@@ -72,7 +72,7 @@ set(tavilo_text_for_windows ${CMAKE_CURRENT_SOURCE_DIR}/cmake/text_for_windows.p
 set(tavilo_readme_txt ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
 set(tavilo_license_txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt)
 add_custom_command(OUTPUT ${tavilo_readme_txt}
-  COMMAND ${TAVILO_PYTHON3} ${tavilo_text_for_windows} --markdown --leave-out "Building and testing (developers)"
+  COMMAND ${TAVILO_PYTHON3} ${tavilo_text_for_windows} --markdown
     ${CMAKE_CURRENT_SOURCE_DIR}/docs/windows.md ${tavilo_readme_txt}
   DEPENDS ${tavilo_text_for_windows} ${CMAKE_CURRENT_SOURCE_DIR}/docs/windows.md
   COMMENT "README.txt for the Windows zip"

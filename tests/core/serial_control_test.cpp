@@ -310,7 +310,7 @@ std::vector<std::size_t> keyingsIn(const std::string& received) {
   return at;
 }
 
-// Which bytes go out after each fragment (as README's Safety section tells): whatever the radio holds,
+// Which bytes go out after each fragment (as docs/linux.md's Safety section tells): whatever the radio holds,
 // the next command comes after "??;", which makes the held bytes a command the radio discards.
 struct ClosingCase {
   const char* fragment;  // what the radio holds: the part of the cut command the line took

@@ -104,9 +104,11 @@ class Contents(BehaviourTest):
 
     def test_the_documentation_and_the_machine_readable_copyright(self):
         doc = self.path("share", "doc", "tavilo-ptt")
-        self.assertEqual(sorted(os.listdir(doc)), ["README.md", "changelog.gz", "copyright"])
-        with open(os.path.join(doc, "README.md")) as got, open(os.path.join(project.SOURCE_DIR, "README.md")) as f:
-            self.assertTrue(got.read() == f.read(), "README.md is the project's")
+        self.assertEqual(sorted(os.listdir(doc)), ["README.md", "changelog.gz", "copyright", "docs"])
+        self.assertEqual(sorted(os.listdir(os.path.join(doc, "docs"))), ["linux.md", "sharing.md"])
+        for page in ("README.md", "docs/linux.md", "docs/sharing.md"):
+            with open(os.path.join(doc, page)) as got, open(os.path.join(project.SOURCE_DIR, page)) as f:
+                self.assertTrue(got.read() == f.read(), f"{page} is the project's")
         with gzip.open(os.path.join(doc, "changelog.gz"), "rt") as got, \
                 open(os.path.join(project.SOURCE_DIR, "linux", "package", "changelog")) as f:
             changelog = got.read()

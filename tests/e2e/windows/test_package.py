@@ -15,7 +15,6 @@ EXECUTABLES = (("tavilo-ptt.exe", "(Windows GUI)"), ("tavilo-ptt-send.exe", "(Wi
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 PACKAGED = {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt", "LICENSE.txt"}
 COPYRIGHT = b"Copyright (c) 2026 The TAVILO Kenwood PTT developers"
-DEVELOPERS_SECTION = "Building and testing (developers)"
 
 
 def resources_wanted(name):
@@ -46,6 +45,20 @@ def markdown_sections(path):
             elif sections:
                 sections[-1][2].append(line)
     return sections
+
+
+def code_lines(body):
+    """The lines of a section's code blocks: indented four spaces, the first after a blank line."""
+    code, in_block, previous_blank = [], False, True
+    for line in body:
+        if not line.strip():
+            previous_blank = True
+            continue
+        in_block = line.startswith("    ") and (previous_blank or in_block)
+        previous_blank = False
+        if in_block:
+            code.append(line)
+    return code
 
 
 class Executables(BehaviourTest):
@@ -96,28 +109,26 @@ class Package(BehaviourTest):
         self.assertReadmeIsTheUsersGuide(readme.decode("utf-8-sig"))
 
     def assertReadmeIsTheUsersGuide(self, text):
-        """README.txt is docs/windows.md as plain text: no Markdown markers, every section but the
-        developers' there with its title underlined, the developers' section in no line of its own, and
-        list items still list items."""
+        """README.txt is docs/windows.md as plain text: no Markdown markers, every section there with its
+        title underlined, list items still list items, every line within 78 columns (but a single word too
+        long to break), and every command of a code block on a line of its own, indented as written."""
         lines = text.split("\r\n")
         marked = [line for line in lines if line.startswith("#") or "`" in line or "**" in line]
         self.assertEqual(marked, [], "README.txt lines with Markdown markers")
         for needed in ("Windows", "COM1", "tavilo-ptt-send.exe", "Safety"):
             self.assertIn(needed, text, f"README.txt says {needed!r}")
+        long_lines = [line for line in lines if len(line) > 78 and len(line.split()) > 1]
+        self.assertEqual(long_lines, [], "README.txt lines wider than 78 columns")
         sections = markdown_sections(os.path.join(SOURCE_DIR, "docs", "windows.md"))
-        self.assertTrue(any(title == DEVELOPERS_SECTION for _, title, _ in sections),
-                        "docs/windows.md has a developers' section")
         for level, title, body in sections:
             with self.subTest(section=title):
-                if title == DEVELOPERS_SECTION:
-                    self.assertNotIn(title, text, "README.txt has the developers' section's title")
-                    left = [line for line in body if line.strip() and line.strip() in lines]
-                    self.assertEqual(left, [], "lines of the developers' section in README.txt")
-                    continue
                 underline = ("=" if level == 1 else "-") * len(title)
                 self.assertIn(f"\r\n{title}\r\n{underline}\r\n", "\r\n" + text,
                               f"README.txt has the title {title!r}, underlined")
-        items = [line for _, title, body in sections if title != DEVELOPERS_SECTION
-                 for line in body if line.startswith("- ")]
+                for command in code_lines(body):
+                    self.assertIn(command, lines, "a command of a code block on its own line, indented")
+        self.assertTrue(any(line.startswith("    tavilo-ptt-send.exe ") for line in lines),
+                        "README.txt shows the sender's commands on lines of their own")
+        items = [line for _, title, body in sections for line in body if line.startswith("- ")]
         self.assertTrue(items, "docs/windows.md has list items")
         self.assertEqual(sum(line.startswith("- ") for line in lines), len(items), "list items in README.txt")
