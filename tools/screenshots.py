@@ -37,7 +37,9 @@ def shoot(window, path):
 
 
 def click(window, x, y):
-    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1"], check=True)
+    # The pointer leaves at once, before a tooltip of the control clicked can show in the shot.
+    subprocess.run(["xdotool", "mousemove", "--window", window, str(x), str(y), "click", "1",
+                    "mousemove", "--screen", "0", "1279", "1023"], check=True)
 
 
 def take(out, name, start, sender):
