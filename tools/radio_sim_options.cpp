@@ -19,7 +19,15 @@ std::optional<std::uint32_t> decimal(std::string_view text, std::uint32_t highes
   return value;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// What was wrong, then the argument in quotes. Built by appending: GCC 12's optimiser warns of a
+// false overlap (-Wrestrict) in "text" + std::string&&.
+std::string notThis(std::string_view what, std::string_view argument) {
+  std::string out(what);
+  out += '\'';
+  out += argument;
+  out += '\'';
+  return out;
+}
 
 }  // namespace
 
@@ -27,7 +35,7 @@ std::variant<RadioSimOptions, std::string> parseRadioSimOptions(int argc, const 
   RadioSimOptions options;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (arg.size() < 2 || arg[0] != '-') return "takes no arguments, not " + quoted(arg);
+    if (arg.size() < 2 || arg[0] != '-') return notThis("takes no arguments, not ", arg);
     if (arg == "--silent") {
       options.silent = true;
       continue;
@@ -42,24 +50,24 @@ std::variant<RadioSimOptions, std::string> parseRadioSimOptions(int argc, const 
     if (name == "--silent") return "--silent takes no value";
     const bool known = name == "--id" || name == "--baud" || name == "--delay" || name == "--auto-info" ||
                        name == "--noise";
-    if (!known) return "unknown option " + quoted(name);
+    if (!known) return notThis("unknown option ", name);
     if (!value) {
       if (i + 1 >= argc) return std::string(name) + " needs a value";
       value = argv[++i];
     }
     if (name == "--id") {
       const auto id = decimal(*value, 999);
-      if (!id) return "--id needs a model number from 0 to 999, not " + quoted(*value);
+      if (!id) return notThis("--id needs a model number from 0 to 999, not ", *value);
       options.model = static_cast<std::uint16_t>(*id);
     } else if (name == "--baud") {
       const auto baud = decimal(*value, 115200);
       if (!baud || std::find(std::begin(kRadioSpeeds), std::end(kRadioSpeeds), *baud) == std::end(kRadioSpeeds)) {
-        return "--baud needs one of 4800, 9600, 19200, 38400, 57600, 115200, not " + quoted(*value);
+        return notThis("--baud needs one of 4800, 9600, 19200, 38400, 57600, 115200, not ", *value);
       }
       options.baud = *baud;
     } else {
       const auto ms = decimal(*value, kLongestSimMs);
-      if (!ms) return std::string(name) + " needs milliseconds from 0 to 60000, not " + quoted(*value);
+      if (!ms) return notThis(std::string(name) + " needs milliseconds from 0 to 60000, not ", *value);
       (name == "--delay" ? options.delayMs : name == "--auto-info" ? options.autoInformationMs : options.noiseMs) = *ms;
     }
   }
