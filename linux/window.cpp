@@ -1,6 +1,7 @@
 // Builds the main window from the layout table and carries out the core's window requests on Qt and X11.
 #include "linux/window.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -343,13 +344,19 @@ void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_
 
 void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   // Built from the core's table each time, with the checks the core last set.
+  // The texts carry their access keys as '&', which QMenu reads as Win32 does.
   QMenu menu(this);
   QMenu* timeouts = nullptr;
+  QActionGroup* oneTimeout = nullptr;  // the time-outs: one of many, drawn as radio items
   std::array<QAction*, kMenuItemCount> actions{};
   for (const MenuEntry& item : kMenu) {
     QMenu* into = &menu;
     if (isTimeoutItem(item.id)) {
-      if (timeouts == nullptr) timeouts = menu.addMenu(qs(kTimeoutMenuText));
+      if (timeouts == nullptr) {
+        timeouts = menu.addMenu(qs(kTimeoutMenuText));
+        oneTimeout = new QActionGroup(timeouts);
+        oneTimeout->setExclusive(true);
+      }
       into = timeouts;
     }
     if (item.separatorBefore) into->addSeparator();
@@ -358,6 +365,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
       action->setCheckable(true);
       action->setChecked(menuChecks_[static_cast<std::size_t>(item.id)]);
     }
+    if (isTimeoutItem(item.id)) action->setActionGroup(oneTimeout);
     actions[static_cast<std::size_t>(item.id)] = action;
   }
   QAction* chosen = menu.exec(event->globalPos());
