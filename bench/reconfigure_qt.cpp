@@ -27,7 +27,7 @@ class QuietWindow final : public tavilo::Window {
   void setCheckValue(tavilo::ControlId, std::int16_t) override {}
   void setListIndex(tavilo::ControlId, int) override {}
   void setLampColour(tavilo::Colour) override {}
-  void setUnconfirmed(bool) override {}
+  void setWindowIcon(tavilo::WindowIcon) override {}
   void setControlBox(tavilo::ControlId, const tavilo::Box&) override {}
   void setToolTip(tavilo::ControlId, std::string_view) override {}
   std::optional<tavilo::Twips> outerWidth() const override { return 4005; }

@@ -32,7 +32,9 @@ qt_add_resources(tavilo-ptt icons PREFIX /icons BASE resources/icons FILES
   resources/icons/tavilo-ptt-transmit-48.png
   resources/icons/tavilo-ptt-unconfirmed-16.png resources/icons/tavilo-ptt-unconfirmed-32.png
   resources/icons/tavilo-ptt-unconfirmed-48.png resources/icons/tavilo-ptt-transmit-unconfirmed-16.png
-  resources/icons/tavilo-ptt-transmit-unconfirmed-32.png resources/icons/tavilo-ptt-transmit-unconfirmed-48.png)
+  resources/icons/tavilo-ptt-transmit-unconfirmed-32.png resources/icons/tavilo-ptt-transmit-unconfirmed-48.png
+  resources/icons/tavilo-ptt-noport-16.png resources/icons/tavilo-ptt-noport-32.png
+  resources/icons/tavilo-ptt-noport-48.png)
 target_link_libraries(tavilo-ptt PRIVATE tavilo_qt)
 tavilo_warnings(tavilo-ptt)
 

@@ -1,6 +1,7 @@
 // Builds the main window from the layout table and carries out the core's window requests on Qt and X11.
 #include "linux/window.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 #include "linux/controls.h"
 #include "linux/message_box.h"
@@ -67,12 +69,15 @@ WindowQt::WindowQt() : QWidget(nullptr) {
   // The boxes leave a check box's text the room of a 13-pixel indicator and a small gap.
   setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
   setFixedSize(pixels(kClientWidthAtCreation), pixels(kClientHeight));
-  // The window's icon follows the lamp: the taskbar and a minimized window show transmit too.
-  receiveIcon_ = lampIcon("tavilo-ptt");
-  transmitIcon_ = lampIcon("tavilo-ptt-transmit");
-  unconfirmedIcon_ = lampIcon("tavilo-ptt-unconfirmed");
-  transmitUnconfirmedIcon_ = lampIcon("tavilo-ptt-transmit-unconfirmed");
-  setWindowIcon(receiveIcon_);
+  // The window's icon, as the core chooses it: the taskbar and a minimized window show transmit too.
+  for (const auto& [icon, name] : {std::pair{WindowIcon::receive, "tavilo-ptt"},
+                                   std::pair{WindowIcon::transmit, "tavilo-ptt-transmit"},
+                                   std::pair{WindowIcon::receiveUnconfirmed, "tavilo-ptt-unconfirmed"},
+                                   std::pair{WindowIcon::transmitUnconfirmed, "tavilo-ptt-transmit-unconfirmed"},
+                                   std::pair{WindowIcon::noPort, "tavilo-ptt-noport"}}) {
+    icons_[static_cast<std::size_t>(icon)] = lampIcon(name);
+  }
+  QWidget::setWindowIcon(icons_[static_cast<std::size_t>(icon_)]);
   for (std::size_t i = 0; i < kTimerCount; ++i) {
     timers_[i] = new QTimer(this);
     timers_[i]->setSingleShot(true);
@@ -235,30 +240,23 @@ void WindowQt::setListIndex(ControlId id, int index) {
 void WindowQt::setLampColour(Colour colour) {
   if (displayGone_) return;
   shape1_->setColour(colour);
-  iconTransmits_ = colour == kLampRed;
-  iconSoon();
   // Draw now: the host may send its next request before the event loop would get round to it.
   shape1_->repaint();
 }
 
-void WindowQt::setUnconfirmed(bool unconfirmed) {
+void WindowQt::setWindowIcon(WindowIcon icon) {
   if (displayGone_) return;
-  iconUnconfirmed_ = unconfirmed;
+  icon_ = icon;
   iconSoon();
 }
 
 void WindowQt::iconSoon() {
-  // The icon follows at most every kIconFollowsLampEvery, with the colour the lamp has by then, and the
-  // amber mark while the radio does otherwise than it was told.
+  // The icon follows at most every kIconFollowsLampEvery, showing the one the core asked for last by then.
   if (iconPending_) return;
   iconPending_ = true;
   QTimer::singleShot(kIconFollowsLampEvery, this, [this] {
     iconPending_ = false;
-    if (iconUnconfirmed_) {
-      setWindowIcon(iconTransmits_ ? transmitUnconfirmedIcon_ : unconfirmedIcon_);
-    } else {
-      setWindowIcon(iconTransmits_ ? transmitIcon_ : receiveIcon_);
-    }
+    QWidget::setWindowIcon(icons_[static_cast<std::size_t>(icon_)]);
     flushX11();
   });
 }
@@ -346,13 +344,19 @@ void WindowQt::setMenuChecked(MenuItem item, bool checked) { menuChecks_[static_
 
 void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
   // Built from the core's table each time, with the checks the core last set.
+  // The texts carry their access keys as '&', which QMenu reads as Win32 does.
   QMenu menu(this);
   QMenu* timeouts = nullptr;
+  QActionGroup* oneTimeout = nullptr;  // the time-outs: one of many, drawn as radio items
   std::array<QAction*, kMenuItemCount> actions{};
   for (const MenuEntry& item : kMenu) {
     QMenu* into = &menu;
     if (isTimeoutItem(item.id)) {
-      if (timeouts == nullptr) timeouts = menu.addMenu(qs(kTimeoutMenuText));
+      if (timeouts == nullptr) {
+        timeouts = menu.addMenu(qs(kTimeoutMenuText));
+        oneTimeout = new QActionGroup(timeouts);
+        oneTimeout->setExclusive(true);
+      }
       into = timeouts;
     }
     if (item.separatorBefore) into->addSeparator();
@@ -361,6 +365,7 @@ void WindowQt::contextMenuEvent(QContextMenuEvent* event) {
       action->setCheckable(true);
       action->setChecked(menuChecks_[static_cast<std::size_t>(item.id)]);
     }
+    if (isTimeoutItem(item.id)) action->setActionGroup(oneTimeout);
     actions[static_cast<std::size_t>(item.id)] = action;
   }
   QAction* chosen = menu.exec(event->globalPos());

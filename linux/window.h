@@ -31,7 +31,8 @@ class WindowQt final : public QWidget, public Window {
   void setCheckValue(ControlId id, std::int16_t value) override;
   void setListIndex(ControlId id, int index) override;
   void setLampColour(Colour colour) override;
-  void setUnconfirmed(bool unconfirmed) override;
+  // Hides QWidget's own setWindowIcon(QIcon) here; the window calls that one as QWidget::setWindowIcon.
+  void setWindowIcon(WindowIcon icon) override;
   void setControlBox(ControlId id, const Box& box) override;
   void setToolTip(ControlId id, std::string_view text) override;
   std::optional<Twips> outerWidth() const override;
@@ -76,12 +77,8 @@ class WindowQt final : public QWidget, public Window {
   bool waitingForRelease_ = false;  // a press moved the focus out of the settings field
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<QTimer*, kTimerCount> timers_{};
-  QIcon receiveIcon_;
-  QIcon transmitIcon_;
-  QIcon unconfirmedIcon_;
-  QIcon transmitUnconfirmedIcon_;
-  bool iconTransmits_ = false;
-  bool iconUnconfirmed_ = false;
+  std::array<QIcon, kWindowIconCount> icons_;  // by WindowIcon
+  WindowIcon icon_ = WindowIcon::receive;      // the one asked last
   bool iconPending_ = false;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;

@@ -121,7 +121,16 @@ bool Form::setLamp(Colour colour) {
   // time-out counts from here; green stops it.
   timeout_.lampTurned(colour == kLampRed);
   window_.setLampColour(colour);
+  showWindowIcon();
   return true;
+}
+
+void Form::showWindowIcon() {
+  // A port whose state cannot be read counts as closed: nothing is known to reach the radio.
+  const WindowIcon icon = windowIconFor(lamp_ == kLampRed, !confirmNote_.empty(), comport_.portOpen() == true);
+  if (icon_ == icon) return;
+  icon_ = icon;
+  window_.setWindowIcon(icon);
 }
 
 void Form::keepReleaseReady() {

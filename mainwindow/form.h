@@ -135,6 +135,9 @@ class Form final : public WindowEvents {
   void setEnabled(ControlId id, bool enabled);
   // True when the colour changed.
   bool setLamp(Colour colour);
+  // The window's icon as the lamp, the radio's word and the port now say; the window hears of it when
+  // it changes, and the first time.
+  void showWindowIcon();
   // The request handler without the guard of the end, for the release that the end itself sends. True
   // when the request's command went out whole.
   bool serve(std::int32_t function, std::int32_t state);
@@ -217,6 +220,7 @@ class Form final : public WindowEvents {
 
   std::array<ControlState, kControlCount> controls_;
   Colour lamp_;
+  std::optional<WindowIcon> icon_;  // as the window was last told
   std::uint32_t msgId_ = 0;
   Twips frameWidth_ = 0;
   std::string portNote_;

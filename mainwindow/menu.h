@@ -24,23 +24,27 @@ struct MenuEntry {
   bool separatorBefore;  // a separator line stands above the item, in the menu that holds it
 };
 
-inline constexpr std::string_view kTimeoutMenuText = "Transmit time-out";
+// Every text carries its access key as '&' before the letter (Qt and Win32 both read it so), none twice
+// in one menu. On Windows the items stand in the system menu, so none takes a key of the system's own
+// items there: r (Restore), m (Move), s (Size), n (Minimize), x (Maximize), c (Close), and under Wine
+// a (About Wine).
+inline constexpr std::string_view kTimeoutMenuText = "Transmit &time-out";
 
 // In menu order: the time-out items form the submenu "Transmit time-out", which stands where its first
-// item does, checked one of them.
+// item does; they are one-of-many items, checked one of them.
 inline constexpr std::array<MenuEntry, kMenuItemCount> kMenu = {{
-    {MenuItem::timeoutOff, "Off", 0, false},
-    {MenuItem::timeout1, "1 minute", 1, false},
-    {MenuItem::timeout2, "2 minutes", 2, false},
-    {MenuItem::timeout3, "3 minutes", 3, false},
-    {MenuItem::timeout5, "5 minutes", 5, false},
-    {MenuItem::timeout10, "10 minutes", 10, false},
-    {MenuItem::dtrHigh, "DTR high", -1, true},
-    {MenuItem::rtsHigh, "RTS high", -1, false},
-    {MenuItem::testRadio, "Test the radio", -1, true},
-    {MenuItem::confirmRadio, "Confirm with the radio", -1, false},
-    {MenuItem::shareRadio, "Share the radio on port 4532", -1, true},
-    {MenuItem::about, "About", -1, true},
+    {MenuItem::timeoutOff, "&Off", 0, false},
+    {MenuItem::timeout1, "&1 minute", 1, false},
+    {MenuItem::timeout2, "&2 minutes", 2, false},
+    {MenuItem::timeout3, "&3 minutes", 3, false},
+    {MenuItem::timeout5, "&5 minutes", 5, false},
+    {MenuItem::timeout10, "1&0 minutes", 10, false},
+    {MenuItem::dtrHigh, "&DTR high", -1, true},
+    {MenuItem::rtsHigh, "RTS &high", -1, false},
+    {MenuItem::testRadio, "T&est the radio", -1, true},
+    {MenuItem::confirmRadio, "Con&firm with the radio", -1, false},
+    {MenuItem::shareRadio, "Share the radio on &port 4532", -1, true},
+    {MenuItem::about, "A&bout", -1, true},
 }};
 
 constexpr const MenuEntry& menuEntry(MenuItem id) { return kMenu[static_cast<std::size_t>(id)]; }

@@ -86,6 +86,7 @@ bool Form::openPort() {
   (void)comport_.setRtsEnable(rts);
   const bool opened = comport_.setPortOpen(true);
   keepReleaseReady();
+  showWindowIcon();
   std::string linesNote = opened ? raisedLinesNote(dtr, rts) : std::string();
   const bool linesChanged = linesNote != linesNote_;
   linesNote_ = std::move(linesNote);

@@ -122,6 +122,7 @@ bool Form::closePort() {
     showNotes();
   }
   keepReleaseReady();
+  showWindowIcon();
   return closed;
 }
 

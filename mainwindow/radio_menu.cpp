@@ -185,7 +185,7 @@ void Form::setConfirmNote(std::string note) {
   if (note == confirmNote_) return;
   confirmNote_ = std::move(note);
   // The lamp keeps showing what was sent; the icon and the tooltip say the radio does otherwise.
-  window_.setUnconfirmed(!confirmNote_.empty());
+  showWindowIcon();
   showNotes();
 }
 

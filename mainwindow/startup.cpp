@@ -76,7 +76,9 @@ void Form::load() {
   sharePort_ = sharingPort(readSetting(kRigctlPortKey, kRigctlPortKey.startUpDefault));
   if (sharePort_) applySharing();
 
-  // Then the menu's check marks.
+  // The window's icon as start-up left the port, told also when no procedure opened it; then the menu's
+  // check marks.
+  showWindowIcon();
   showMenuChecks();
 }
 

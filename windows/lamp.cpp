@@ -1,9 +1,8 @@
 // The lamp: a filled circle that the window paints in Shape1's box, the transparent click target
-// (Label3) over it, where a double click counts as one click, and the window's icons, which follow it.
+// (Label3) over it, where a double click counts as one click, and the window's icons the core chooses.
 #include "windows/window.h"
 
 #include "mainwindow/window_events.h"
-#include "ptt/lamp.h"
 
 namespace tavilo {
 
@@ -61,13 +60,12 @@ void WindowWin::paintLamp(HDC dc) const {
 void WindowWin::setLampColour(Colour colour) {
   lamp_ = colour;
   if (hwnd_ == nullptr) return;  // the end after the window was destroyed: nothing left to draw
-  iconSoon();
   const RECT r = lampRect();
   InvalidateRect(hwnd_, &r, TRUE);
 }
 
-void WindowWin::setUnconfirmed(bool unconfirmed) {
-  unconfirmed_ = unconfirmed;
+void WindowWin::setWindowIcon(WindowIcon icon) {
+  icon_ = icon;
   if (hwnd_ != nullptr) iconSoon();
 }
 
@@ -79,16 +77,8 @@ void WindowWin::iconSoon() {
   }
 }
 
-void WindowWin::showLampIcon(Colour colour) {
-  const bool transmit = colour == kLampRed;
-  HICON big = transmit ? bigTransmitIcon_ : bigIcon_;
-  HICON small = transmit ? smallTransmitIcon_ : smallIcon_;
-  if (unconfirmed_) {
-    // The amber mark: the radio does otherwise than it was told, or does not answer.
-    const auto& marked = transmit ? transmitUnconfirmedIcons_ : unconfirmedIcons_;
-    big = marked[0];
-    small = marked[1];
-  }
+void WindowWin::showWindowIcon() {
+  const auto& [big, small] = icons_[static_cast<std::size_t>(icon_)];
   SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }

@@ -38,20 +38,31 @@ void appendMenuItems(HMENU into, const std::array<bool, kMenuItemCount>& checks)
       menu = timeouts;
     }
     if (item.separatorBefore) AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-    const std::string text(item.text);
-    const UINT checked = checks[static_cast<std::size_t>(item.id)] ? MF_CHECKED : MF_UNCHECKED;
-    AppendMenuA(menu, MF_STRING | (isCheckItem(item.id) ? checked : 0), menuCommandOf(item.id), text.c_str());
+    // The text's '&' marks its access key, as Win32 reads it.
+    std::string text(item.text);
+    MENUITEMINFOA info{};
+    info.cbSize = sizeof info;
+    info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_STRING;
+    // The time-outs are one of many: a bullet marks the chosen one, CheckMenuItem moves it as for a check.
+    info.fType = MFT_STRING | (isTimeoutItem(item.id) ? MFT_RADIOCHECK : 0);
+    info.fState = isCheckItem(item.id) && checks[static_cast<std::size_t>(item.id)] ? MFS_CHECKED : MFS_UNCHECKED;
+    info.wID = menuCommandOf(item.id);
+    info.dwTypeData = text.data();
+    InsertMenuItemA(menu, static_cast<UINT>(GetMenuItemCount(menu)), TRUE, &info);
   }
+}
+
+void appendToSystemMenu(HMENU systemMenu, const std::array<bool, kMenuItemCount>& checks) {
+  // Apart from the system's own items.
+  AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+  appendMenuItems(systemMenu, checks);
 }
 
 }  // namespace win32
 
 void WindowWin::installSystemMenu() {
   systemMenu_ = GetSystemMenu(hwnd_, FALSE);
-  if (systemMenu_ == nullptr) return;
-  // Apart from the system's own items.
-  AppendMenuA(systemMenu_, MF_SEPARATOR, 0, nullptr);
-  win32::appendMenuItems(systemMenu_, menuChecks_);
+  if (systemMenu_ != nullptr) win32::appendToSystemMenu(systemMenu_, menuChecks_);
 }
 
 bool WindowWin::menuCommand(UINT command) {

@@ -15,7 +15,10 @@ namespace tavilo::win32 {
 UINT menuCommandOf(MenuItem id);
 std::optional<MenuItem> menuItemOfCommand(UINT command);
 
-// Appends the table's items to `into`, the time-out items in their submenu, checked as `checks` says.
+// Appends the table's items to `into`, the time-out items in their submenu as radio items, checked as
+// `checks` says.
 void appendMenuItems(HMENU into, const std::array<bool, kMenuItemCount>& checks);
+// The same below a separator after the system's own items of a window's system menu (GetSystemMenu).
+void appendToSystemMenu(HMENU systemMenu, const std::array<bool, kMenuItemCount>& checks);
 
 }  // namespace tavilo::win32

@@ -14,6 +14,7 @@ function(tavilo_win32_resource out name filename description)
   set(TAVILO_RC_TRANSMIT_ICON ${tavilo_win32_resources}/tavilo-ptt-transmit.ico)
   set(TAVILO_RC_UNCONFIRMED_ICON ${tavilo_win32_resources}/tavilo-ptt-unconfirmed.ico)
   set(TAVILO_RC_TRANSMIT_UNCONFIRMED_ICON ${tavilo_win32_resources}/tavilo-ptt-transmit-unconfirmed.ico)
+  set(TAVILO_RC_NOPORT_ICON ${tavilo_win32_resources}/tavilo-ptt-noport.ico)
   set(TAVILO_RC_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/${name}.manifest)
   configure_file(${tavilo_win32_resources}/tavilo-ptt.manifest.in ${TAVILO_RC_MANIFEST} @ONLY)
   configure_file(${tavilo_win32_resources}/tavilo-ptt.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${name}.rc @ONLY)
@@ -43,7 +44,7 @@ add_executable(tavilo-ptt WIN32
 target_compile_definitions(tavilo-ptt PRIVATE ${tavilo_win32_definitions})
 target_link_libraries(tavilo-ptt PRIVATE tavilo_core comctl32 gdi32 user32 advapi32 ws2_32)
 set_source_files_properties(${tavilo_ptt_rc} PROPERTIES OBJECT_DEPENDS
-  "${tavilo_win32_resources}/tavilo-ptt.ico;${tavilo_win32_resources}/tavilo-ptt-transmit.ico;${tavilo_win32_resources}/tavilo-ptt-unconfirmed.ico;${tavilo_win32_resources}/tavilo-ptt-transmit-unconfirmed.ico;${CMAKE_CURRENT_SOURCE_DIR}/windows/window_resources.h")
+  "${tavilo_win32_resources}/tavilo-ptt.ico;${tavilo_win32_resources}/tavilo-ptt-transmit.ico;${tavilo_win32_resources}/tavilo-ptt-unconfirmed.ico;${tavilo_win32_resources}/tavilo-ptt-transmit-unconfirmed.ico;${tavilo_win32_resources}/tavilo-ptt-noport.ico;${CMAKE_CURRENT_SOURCE_DIR}/windows/window_resources.h")
 tavilo_warnings(tavilo-ptt)
 # The manifest comes from the resource script; Microsoft's linker would otherwise add a second one.
 if(MSVC)

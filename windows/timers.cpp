@@ -46,7 +46,7 @@ void WindowWin::timerElapsed(UINT_PTR id) {
   if (id == win32::kLampIconTimer) {
     KillTimer(hwnd_, win32::kLampIconTimer);
     iconPending_ = false;
-    showLampIcon(lamp_);
+    showWindowIcon();
     return;
   }
   for (std::size_t core = 0; core < kTimerCount; ++core) {

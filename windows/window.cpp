@@ -55,22 +55,20 @@ WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen) {
     ReleaseDC(nullptr, screen);
   }
   if (dpi_ <= 0) dpi_ = 96;
-  bigIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_APP_ICON), IMAGE_ICON,
-                                           GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  smallIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_APP_ICON), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  bigTransmitIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_TRANSMIT_ICON), IMAGE_ICON,
-                                                   GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-  smallTransmitIcon_ = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(TAVILO_TRANSMIT_ICON), IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-  for (const auto& [icons, id] : {std::pair{&unconfirmedIcons_, TAVILO_UNCONFIRMED_ICON},
-                                  std::pair{&transmitUnconfirmedIcons_, TAVILO_TRANSMIT_UNCONFIRMED_ICON}}) {
-    (*icons)[0] = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                GetSystemMetrics(SM_CYICON), 0));
-    (*icons)[1] = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON,
-                                                GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+  // Each icon at the sizes the window shows: the big one (Alt+Tab, the taskbar) and the small one (the caption).
+  for (const auto& [icon, id] : {std::pair{WindowIcon::receive, TAVILO_APP_ICON},
+                                 std::pair{WindowIcon::transmit, TAVILO_TRANSMIT_ICON},
+                                 std::pair{WindowIcon::receiveUnconfirmed, TAVILO_UNCONFIRMED_ICON},
+                                 std::pair{WindowIcon::transmitUnconfirmed, TAVILO_TRANSMIT_UNCONFIRMED_ICON},
+                                 std::pair{WindowIcon::noPort, TAVILO_NOPORT_ICON}}) {
+    auto& [big, small] = icons_[static_cast<std::size_t>(icon)];
+    big = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                        GetSystemMetrics(SM_CYICON), 0));
+    small = static_cast<HICON>(LoadImageA(instance, MAKEINTRESOURCEA(id), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                          GetSystemMetrics(SM_CYSMICON), 0));
   }
-  registerClasses(instance, bigIcon_, smallIcon_, &WindowWin::mainProc, &WindowWin::clickTargetProc);
+  const auto& [bigIcon, smallIcon] = icons_[static_cast<std::size_t>(WindowIcon::receive)];
+  registerClasses(instance, bigIcon, smallIcon, &WindowWin::mainProc, &WindowWin::clickTargetProc);
 
   // Created as start-up leaves it before it is shown, with the panel closed (the button and a margin
   // either side): the box that start-up may show is centred on the hidden window, and so stands where
@@ -91,12 +89,10 @@ WindowWin::~WindowWin() {
   if (hwnd_ != nullptr) DestroyWindow(hwnd_);
   if (toolTip_ != nullptr) DestroyWindow(toolTip_);
   if (font_ != nullptr) DeleteObject(font_);
-  if (bigIcon_ != nullptr) DestroyIcon(bigIcon_);
-  if (smallIcon_ != nullptr) DestroyIcon(smallIcon_);
-  if (bigTransmitIcon_ != nullptr) DestroyIcon(bigTransmitIcon_);
-  if (smallTransmitIcon_ != nullptr) DestroyIcon(smallTransmitIcon_);
-  for (HICON icon : {unconfirmedIcons_[0], unconfirmedIcons_[1], transmitUnconfirmedIcons_[0], transmitUnconfirmedIcons_[1]}) {
-    if (icon != nullptr) DestroyIcon(icon);
+  for (const auto& sizes : icons_) {
+    for (HICON icon : sizes) {
+      if (icon != nullptr) DestroyIcon(icon);
+    }
   }
 }
 

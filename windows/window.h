@@ -20,7 +20,7 @@ inline constexpr char kMainClass[] = "TaviloPttMain";
 inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());
-// The timer after which the window's icons show the lamp's colour by then (kIconFollowsLampEvery).
+// The timer after which the window's icons show the one the core asked for last (kIconFollowsLampEvery).
 inline constexpr UINT_PTR kLampIconTimer = 2;
 // The timer that reads the line while the core waits for the radio's answer, and how often it does.
 inline constexpr UINT_PTR kRadioPollTimer = 3;
@@ -52,7 +52,7 @@ class WindowWin final : public Window {
   void setCheckValue(ControlId id, std::int16_t value) override;
   void setListIndex(ControlId id, int index) override;
   void setLampColour(Colour colour) override;
-  void setUnconfirmed(bool unconfirmed) override;
+  void setWindowIcon(WindowIcon icon) override;
   void setControlBox(ControlId id, const Box& box) override;
   void setToolTip(ControlId id, std::string_view text) override;
   std::optional<Twips> outerWidth() const override;
@@ -90,11 +90,11 @@ class WindowWin final : public Window {
   void addToolTip(ControlId id, std::string_view text);
   // A label's access key (keyboard.cpp).
   bool labelAccessKey(char key);
-  // The lamp, its click target and the icons that follow it (lamp.cpp).
+  // The lamp, its click target and the window's icons (lamp.cpp).
   static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
-  void showLampIcon(Colour colour);
+  void showWindowIcon();
   void iconSoon();
   // The menu, built from the core's table into the system menu and into each right-click's popup (menu.cpp).
   void installSystemMenu();
@@ -110,12 +110,8 @@ class WindowWin final : public Window {
   HWND hwnd_ = nullptr;
   HWND toolTip_ = nullptr;
   HFONT font_ = nullptr;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
-  HICON bigTransmitIcon_ = nullptr;
-  HICON smallTransmitIcon_ = nullptr;
-  std::array<HICON, 2> unconfirmedIcons_{};  // big, small; with the amber mark
-  std::array<HICON, 2> transmitUnconfirmedIcons_{};
+  std::array<std::array<HICON, 2>, kWindowIconCount> icons_{};  // by WindowIcon: big, small
+  WindowIcon icon_ = WindowIcon::receive;                     // the one asked last
   HMENU systemMenu_ = nullptr;
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
@@ -126,7 +122,6 @@ class WindowWin final : public Window {
   // The lamp is painted by the window itself, where the layout puts it; the core never moves it.
   const Box lampBox_ = controlLayout(ControlId::Shape1).box;
   bool iconPending_ = false;  // kLampIconTimer running
-  bool unconfirmed_ = false;  // the icons carry the amber mark
   bool radioAwaited_ = false;  // kRadioPollTimer running
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.

@@ -8,3 +8,5 @@
 // Both with an amber mark: the window's icon while the radio disagrees with the lamp or does not answer.
 #define TAVILO_UNCONFIRMED_ICON 3
 #define TAVILO_TRANSMIT_UNCONFIRMED_ICON 4
+// Grey: the window's icon while no port is open, so nothing reaches the radio.
+#define TAVILO_NOPORT_ICON 5

@@ -32,19 +32,24 @@ def centre_colour(window, env=None):
     return rgb(pixels[(height // 2) * width + width // 2])
 
 
+# The grey of the lamp in the icon the window shows while no port is open (tools/make-icons.sh), narrowly:
+# Wine's grey caption behind a small icon (128) is no such grey.
+GREY_LAMP = range(132, 149)
+
+
 def colour_name(argb_pixels):
-    """"red" or "green" by the opaque pixels that are mostly the one or the other, "other" where too few
-    are either."""
-    red = green = 0
+    """"red", "green" or "grey" by the opaque pixels that are mostly the one or the other, "other" where
+    too few are any."""
+    counts = {"red": 0, "green": 0, "grey": 0}
     for p in argb_pixels:
         if (p >> 24) & 0xFF < 128:
             continue
         r, g, b = rgb(p)
-        red += r > 2 * g and r > 2 * b
-        green += g > 2 * r and g > 2 * b
-    if max(red, green) < len(argb_pixels) // 4:
-        return "other"
-    return "red" if red > green else "green"
+        counts["red"] += r > 2 * g and r > 2 * b
+        counts["green"] += g > 2 * r and g > 2 * b
+        counts["grey"] += all(c in GREY_LAMP for c in (r, g, b)) and max(r, g, b) - min(r, g, b) <= 6
+    name = max(counts, key=counts.get)
+    return name if counts[name] >= len(argb_pixels) // 4 else "other"
 
 
 def marked(found):

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +18,13 @@
 
 namespace tavilo {
 class Form;
+
+// For the tests' messages: the icon's name, not its number.
+inline void PrintTo(WindowIcon icon, std::ostream* os) {
+  constexpr const char* kNames[] = {"receive", "transmit", "receiveUnconfirmed", "transmitUnconfirmed", "noPort"};
+  *os << kNames[static_cast<std::size_t>(icon)];
 }
+}  // namespace tavilo
 
 namespace tavilo::test {
 
@@ -120,7 +127,7 @@ class FakeWindow final : public Window {
     lamp = colour;
     if (onLampColour) onLampColour();
   }
-  void setUnconfirmed(bool on) override { unconfirmed = on; }
+  void setWindowIcon(WindowIcon icon) override { icons.push_back(icon); }
   void setControlBox(ControlId id, const Box& box) override { boxes[id] = box; }
   void setToolTip(ControlId id, std::string_view text) override { toolTips[id] = std::string(text); }
   std::optional<Twips> outerWidth() const override;
@@ -177,7 +184,13 @@ class FakeWindow final : public Window {
   std::map<TimerId, std::chrono::milliseconds> timers;  // every timer running
   int timeoutsStarted = 0;
   bool radioAwaited = false;
-  bool unconfirmed = false;
+  std::vector<WindowIcon> icons;  // every icon asked, in order
+  // The icon shown now: the last one asked; empty before the first.
+  std::optional<WindowIcon> icon() const { return icons.empty() ? std::nullopt : std::optional(icons.back()); }
+  // The icon shown carries the amber mark.
+  bool unconfirmed() const {
+    return icon() == WindowIcon::receiveUnconfirmed || icon() == WindowIcon::transmitUnconfirmed;
+  }
   std::string clock = "14:02:11";
   std::vector<std::string> problems;
 };

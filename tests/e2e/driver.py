@@ -331,7 +331,7 @@ class Program:
         raise NotImplementedError
 
     def icon_colours(self):
-        """{which icon: "red", "green" or "other"} of every icon of the window the desktop shows."""
+        """{which icon: "red", "green", "grey" or "other"} of every icon of the window the desktop shows."""
         r, g, b = self.icon_colour()
         return {"icon": net_wm_icon.colour_name([0xFF000000 | (r << 16) | (g << 8) | b])}
 

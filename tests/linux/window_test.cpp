@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -404,6 +405,9 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
   loadAndShow();
   form->menuChosen(MenuItem::timeout5);
   QStringList seen;
+  // The time-out actions: how many, how many of them in one exclusive group (drawn as radio items).
+  int timeouts = 0;
+  int inTheGroup = 0;
   QTimer::singleShot(200, [&] {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
@@ -413,8 +417,13 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
         continue;
       }
       seen << a->text() + (a->isChecked() ? "*" : "");
-      if (a->menu() != nullptr) {
-        for (QAction* sub : a->menu()->actions()) seen << "  " + sub->text() + (sub->isChecked() ? "*" : "");
+      if (a->menu() == nullptr) continue;
+      const QList<QAction*> subs = a->menu()->actions();
+      QActionGroup* group = subs.isEmpty() ? nullptr : subs.first()->actionGroup();
+      for (QAction* sub : subs) {
+        seen << "  " + sub->text() + (sub->isChecked() ? "*" : "");
+        ++timeouts;
+        if (group != nullptr && group->isExclusive() && sub->actionGroup() == group) ++inTheGroup;
       }
     }
     menu->close();
@@ -422,10 +431,12 @@ TEST_F(WindowQtTest, TheRightClickMenuCarriesTheCoresItemsChecksAndSeparators) {
   const QPoint at = w(ControlId::Shape1)->geometry().center();
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, window->mapToGlobal(at));
   QApplication::sendEvent(window.get(), &event);
-  EXPECT_EQ(seen, (QStringList{"Transmit time-out", "  Off", "  1 minute", "  2 minutes", "  3 minutes",
-                               "  5 minutes*", "  10 minutes", "-", "DTR high", "RTS high", "-",
-                               "Test the radio", "Confirm with the radio", "-", "Share the radio on port 4532", "-",
-                               "About"}));
+  EXPECT_EQ(seen, (QStringList{"Transmit &time-out", "  &Off", "  &1 minute", "  &2 minutes", "  &3 minutes",
+                               "  &5 minutes*", "  1&0 minutes", "-", "&DTR high", "RTS &high", "-",
+                               "T&est the radio", "Con&firm with the radio", "-", "Share the radio on &port 4532",
+                               "-", "A&bout"}));
+  EXPECT_EQ(timeouts, 6);
+  EXPECT_EQ(inTheGroup, timeouts) << "the time-outs are one of many, in one exclusive group";
 }
 
 }  // namespace

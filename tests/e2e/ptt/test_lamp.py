@@ -1,8 +1,8 @@
 """The lamp: a click toggles transmit by hand, anywhere in its box, a double-click once; the host's next
-request sees the state the click left; the window's icon follows it."""
+request sees the state the click left; the window's icon follows it, and is grey while no port is open."""
 import time
 
-from behaviour import BehaviourTest
+from behaviour import COM_PORT_ERROR, BehaviourTest
 from driver import wait_for
 from host_requests import RX, TX
 from window_layout import GREEN, RED, SHAPE1, centre, px
@@ -11,8 +11,10 @@ from window_layout import GREEN, RED, SHAPE1, centre, px
 CORNER = (px(SHAPE1[0]) + 2, px(SHAPE1[1]) + 2)
 BESIDE = (px(SHAPE1[0]) - 4, centre(SHAPE1)[1])
 
-# The icon's fill colours (tools/make-icons.sh), by the lamp's colour.
-ICON_FILL = {GREEN: (30, 158, 30), RED: (212, 30, 30)}
+# The icon while no port is open, whatever the lamp shows.
+NO_PORT = "no port"
+# The icon's fill colours (tools/make-icons.sh), by the lamp's colour, and grey with no port.
+ICON_FILL = {GREEN: (30, 158, 30), RED: (212, 30, 30), NO_PORT: (140, 140, 140)}
 
 # What changes the lamp, the command it sends, and the lamp it leaves; the icon follows it.
 ICON_STEPS = [
@@ -88,7 +90,7 @@ class Icon(BehaviourTest):
             seen[:] = [program.icon_colour()]
             return seen[0] == ICON_FILL[colour]
         try:
-            wait_for(f"the icon of the {colour} lamp", shows, timeout=5.0, step=0.1)
+            wait_for(f"the icon of {colour}", shows, timeout=5.0, step=0.1)
         except AssertionError:
             self.fail(f"{what}: the window's icon is {seen[0] if seen else None}, expected {ICON_FILL[colour]}")
 
@@ -101,3 +103,26 @@ class Icon(BehaviourTest):
                 self.assertRadio(line)
                 self.assertLamp(program, colour)
                 self.assertIcon(program, colour, what)
+
+    def test_the_window_icon_is_grey_while_no_port_is_open_and_follows_the_lamp_once_one_is(self):
+        program = self.start(stored={("Com", "ComPort"): "2"}, shown=False)  # COM2 leads nowhere
+        self.dismissBox(program, COM_PORT_ERROR, shown=False)
+        program.wait_shown()
+        self.assertIcon(program, NO_PORT, "COM2 at start-up")
+        self.assertLamp(program, GREEN)  # the lamp keeps its own colours
+        self.assertReached(program.send(0, 1))
+        self.assertRadioSilent()
+        self.assertLamp(program, GREEN)
+        self.assertIcon(program, NO_PORT, "a transmit request that met no port")
+        self.expand(program)
+        self.choose_port(program, "Up")
+        self.assertStored("Com", "ComPort", "1")
+        self.assertIcon(program, GREEN, "COM1 chosen: it opens")
+        self.transmit(program)
+        self.assertIcon(program, RED, "transmitting on COM1")
+        # The radio on COM1 goes back to receive before its port closes; COM2 will not open.
+        self.choose_port(program, "Down")
+        self.assertRadio(RX)
+        self.dismissBox(program, COM_PORT_ERROR, shown=True)
+        self.assertLamp(program, GREEN)
+        self.assertIcon(program, NO_PORT, "COM2 chosen again")

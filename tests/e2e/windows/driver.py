@@ -594,13 +594,13 @@ class WinProgram(interface.DelegatedInput, interface.Program):
         return self._state()["x11_window"]
 
     def window_icons(self):
-        """{(width, height): "red", "green" or "other"} of each icon in _NET_WM_ICON."""
+        """{(width, height): "red", "green", "grey" or "other"} of each icon in _NET_WM_ICON."""
         return {size: net_wm_icon.colour_name(pixels)
                 for size, pixels in net_wm_icon.icons(self._x11_window(), self.wine.env).items()}
 
     def caption_icon(self):
-        """"red", "green" or "other": the small icon as Wine draws it at the left of the caption, a square as
-        high as the caption inside the frame's border."""
+        """"red", "green", "grey" or "other": the small icon as Wine draws it at the left of the caption, a
+        square as high as the caption inside the frame's border."""
         s = self._state()
         side = int(s["client_x"]) - int(s["outer_left"])
         caption = int(s["client_y"]) - int(s["outer_top"]) - side

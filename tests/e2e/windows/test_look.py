@@ -11,7 +11,7 @@ from window_layout import (CHECK1, CHECK2, CLIENT_HEIGHT_TWIPS, COMBO1, COMMAND1
 from driver import wait_for
 
 ICON_SIZES = ((32, 32), (16, 16))   # SM_CXICON and SM_CXSMICON at 96 DPI
-COLOUR_NAMES = {RED: "red", GREEN: "green"}
+COLOUR_NAMES = {RED: "red", GREEN: "green", lamp.NO_PORT: "grey"}
 
 
 class WindowIcons(lamp.Icon):
