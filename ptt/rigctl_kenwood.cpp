@@ -6,6 +6,9 @@
 #include <utility>
 #include <variant>
 
+#include "ptt/rigctl_capabilities.h"
+#include "ptt/rigctl_tokens.h"
+
 namespace tavilo {
 namespace {
 
@@ -51,6 +54,12 @@ RigError errorOf(RadioQuestions::End end) {
 }
 
 }  // namespace
+
+std::uint32_t kenwoodModes() {
+  std::uint32_t mask = 0;
+  for (const auto& [mode, digit] : kModeDigits) mask |= rigModeBit(mode);
+  return mask;
+}
 
 std::optional<char> kenwoodModeDigit(RigMode mode) {
   for (const auto& [m, digit] : kModeDigits) {
