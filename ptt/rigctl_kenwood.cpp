@@ -2,6 +2,7 @@
 #include "ptt/rigctl_kenwood.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <variant>
@@ -33,6 +34,21 @@ constexpr std::array<std::pair<RigMode, char>, 8> kModeDigits = {{
     {RigMode::RTTYR, '9'},
 }};
 
+// The MD command's digit for a mode, and back; empty for a mode a Kenwood's MD has not.
+std::optional<char> kenwoodModeDigit(RigMode mode) {
+  for (const auto& [m, digit] : kModeDigits) {
+    if (m == mode) return digit;
+  }
+  return std::nullopt;
+}
+
+std::optional<RigMode> modeOfKenwoodDigit(std::uint8_t digit) {
+  for (const auto& [m, d] : kModeDigits) {
+    if (static_cast<std::uint8_t>(d - '0') == digit) return m;
+  }
+  return std::nullopt;
+}
+
 char vfoDigit(Vfo vfo) { return vfo == Vfo::A ? '0' : '1'; }
 Vfo otherVfo(Vfo vfo) { return vfo == Vfo::A ? Vfo::B : Vfo::A; }
 
@@ -59,20 +75,6 @@ std::uint32_t kenwoodModes() {
   std::uint32_t mask = 0;
   for (const auto& [mode, digit] : kModeDigits) mask |= rigModeBit(mode);
   return mask;
-}
-
-std::optional<char> kenwoodModeDigit(RigMode mode) {
-  for (const auto& [m, digit] : kModeDigits) {
-    if (m == mode) return digit;
-  }
-  return std::nullopt;
-}
-
-std::optional<RigMode> modeOfKenwoodDigit(std::uint8_t digit) {
-  for (const auto& [m, d] : kModeDigits) {
-    if (static_cast<std::uint8_t>(d - '0') == digit) return m;
-  }
-  return std::nullopt;
 }
 
 std::optional<KenwoodQuestion> kenwoodQuestion(const RigCommand& command, Vfo clientVfo) {
