@@ -13,11 +13,6 @@
 namespace tavilo {
 namespace {
 
-// The status line's fields beyond those the answer reader takes: the VFO in use (0 A, 1 B, 2 a memory
-// channel) and split (1 on).
-constexpr std::size_t kInformationVfoAt = 30;
-constexpr std::size_t kInformationSplitAt = 32;
-
 constexpr std::size_t kFrequencyAnswerBytes = 2 + kFrequencyDigits + 1;  // "FA00007074000;"
 constexpr std::size_t kModeAnswerBytes = 4;                               // "MD2;"
 constexpr std::size_t kInformationAnswerBytes = kInformationLength + 1;
