@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "ptt/rigctl_tokens.h"
-
 namespace tavilo {
 namespace {
 
@@ -25,15 +23,6 @@ std::string range(const RigFrequencyRange& r, std::uint32_t modes) {
 }
 
 }  // namespace
-
-std::uint32_t kenwoodModes() {
-  std::uint32_t mask = 0;
-  for (auto m : {RigMode::LSB, RigMode::USB, RigMode::CW, RigMode::FM, RigMode::AM, RigMode::RTTY, RigMode::CWR,
-                 RigMode::RTTYR}) {
-    mask |= rigModeBit(m);
-  }
-  return mask;
-}
 
 std::string formatDumpState(const RigCapabilities& caps, bool withKeys) {
   std::string s;

@@ -16,7 +16,8 @@ struct RigFrequencyRange {
 };
 
 // The modes a Kenwood transceiver's MD command selects: LSB, USB, CW, FM, AM, FSK (RTTY), CW-R and
-// FSK-R.
+// FSK-R. Made from the table of MD digits (rigctl_kenwood.cpp), so that what the capabilities offer is
+// what MD can set.
 std::uint32_t kenwoodModes();
 
 struct RigCapabilities {

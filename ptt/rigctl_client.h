@@ -25,6 +25,7 @@ class RigctlClient {
   // carry the key=value lines that a client which sends "\chk_vfo" reads.
   std::optional<std::string> replyWithoutRadio(const RigRequest& request);
   std::size_t pendingBytes() const { return reader_.pendingBytes(); }
+  bool midLine() const { return reader_.midLine(); }
 
  private:
   RigctlLineReader reader_;

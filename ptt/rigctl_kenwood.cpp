@@ -2,17 +2,16 @@
 #include "ptt/rigctl_kenwood.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <variant>
 
+#include "ptt/rigctl_capabilities.h"
+#include "ptt/rigctl_tokens.h"
+
 namespace tavilo {
 namespace {
-
-// The status line's fields beyond those the answer reader takes: the VFO in use (0 A, 1 B, 2 a memory
-// channel) and split (1 on).
-constexpr std::size_t kInformationVfoAt = 30;
-constexpr std::size_t kInformationSplitAt = 32;
 
 constexpr std::size_t kFrequencyAnswerBytes = 2 + kFrequencyDigits + 1;  // "FA00007074000;"
 constexpr std::size_t kModeAnswerBytes = 4;                               // "MD2;"
@@ -29,6 +28,21 @@ constexpr std::array<std::pair<RigMode, char>, 8> kModeDigits = {{
     {RigMode::CWR, '7'},
     {RigMode::RTTYR, '9'},
 }};
+
+// The MD command's digit for a mode, and back; empty for a mode a Kenwood's MD has not.
+std::optional<char> kenwoodModeDigit(RigMode mode) {
+  for (const auto& [m, digit] : kModeDigits) {
+    if (m == mode) return digit;
+  }
+  return std::nullopt;
+}
+
+std::optional<RigMode> modeOfKenwoodDigit(std::uint8_t digit) {
+  for (const auto& [m, d] : kModeDigits) {
+    if (static_cast<std::uint8_t>(d - '0') == digit) return m;
+  }
+  return std::nullopt;
+}
 
 char vfoDigit(Vfo vfo) { return vfo == Vfo::A ? '0' : '1'; }
 Vfo otherVfo(Vfo vfo) { return vfo == Vfo::A ? Vfo::B : Vfo::A; }
@@ -52,18 +66,10 @@ RigError errorOf(RadioQuestions::End end) {
 
 }  // namespace
 
-std::optional<char> kenwoodModeDigit(RigMode mode) {
-  for (const auto& [m, digit] : kModeDigits) {
-    if (m == mode) return digit;
-  }
-  return std::nullopt;
-}
-
-std::optional<RigMode> modeOfKenwoodDigit(std::uint8_t digit) {
-  for (const auto& [m, d] : kModeDigits) {
-    if (static_cast<std::uint8_t>(d - '0') == digit) return m;
-  }
-  return std::nullopt;
+std::uint32_t kenwoodModes() {
+  std::uint32_t mask = 0;
+  for (const auto& [mode, digit] : kModeDigits) mask |= rigModeBit(mode);
+  return mask;
 }
 
 std::optional<KenwoodQuestion> kenwoodQuestion(const RigCommand& command, Vfo clientVfo) {

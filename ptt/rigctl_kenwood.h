@@ -30,8 +30,4 @@ std::optional<KenwoodQuestion> kenwoodQuestion(const RigCommand& command, Vfo cl
 // could not go out or the line changed under it.
 RigResult kenwoodResult(const RigCommand& command, Vfo clientVfo, const RadioQuestions::Result& result);
 
-// The MD command's digit for a mode, and back; empty for a mode a Kenwood's MD has not.
-std::optional<char> kenwoodModeDigit(RigMode mode);
-std::optional<RigMode> modeOfKenwoodDigit(std::uint8_t digit);
-
 }  // namespace tavilo

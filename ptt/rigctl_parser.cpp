@@ -69,59 +69,77 @@ std::optional<std::int32_t> passbandHz(std::string_view s) {
   return *v;
 }
 
-// The command as a value, from its long name and its arguments (already counted); Refused with
-// "Invalid parameter" for an argument it cannot take, and "Feature not available" for a command this
-// program does not do.
-RigCommand commandFrom(std::string_view name, const std::vector<std::string_view>& args) {
-  using namespace rigcmd;
-  const Refused invalid{RigError::InvalidParameter};
-  if (name == "get_freq") return GetFreq{};
-  if (name == "set_freq") {
-    const auto hz = frequencyHz(args[0]);
-    if (!hz) return invalid;
-    return SetFreq{*hz};
-  }
-  if (name == "get_mode") return GetMode{};
-  if (name == "set_mode") {
-    const auto mode = rigModeFromName(args[0]);
-    const auto width = passbandHz(args[1]);
-    if (!mode || !width) return invalid;
-    return SetMode{*mode, *width};
-  }
-  if (name == "get_vfo") return GetVfo{};
-  if (name == "set_vfo") {
-    const auto vfo = vfoFromName(args[0]);
-    if (!vfo) return invalid;
-    return SetVfo{*vfo};
-  }
-  if (name == "get_ptt") return GetPtt{};
-  if (name == "set_ptt") {
-    const auto value = smallNumber(args[0], 3);
-    if (!value) return invalid;
-    return SetPtt{*value};
-  }
-  if (name == "get_split_vfo") return GetSplitVfo{};
-  if (name == "set_split_vfo") {
-    const auto split = smallNumber(args[0], 1);
-    const auto vfo = vfoFromName(args[1]);
-    if (!split || !vfo) return invalid;
-    return SetSplitVfo{*split == 1, *vfo};
-  }
-  if (name == "get_powerstat") return GetPowerstat{};
-  if (name == "chk_vfo") return ChkVfo{};
-  if (name == "dump_state") return DumpState{};
-  if (name == "get_lock_mode") return GetLockMode{};
-  return Refused{RigError::NotAvailable};  // not reached: doneHere() names the commands above
+using Args = std::vector<std::string_view>;
+
+// The commands as values, from their arguments (already counted): Refused with "Invalid parameter" for
+// an argument the command cannot take.
+const rigcmd::Refused kInvalid{RigError::InvalidParameter};
+
+template <typename Command>
+RigCommand withoutArguments(const Args&) {
+  return Command{};
 }
 
+RigCommand setFreq(const Args& args) {
+  const auto hz = frequencyHz(args[0]);
+  if (!hz) return kInvalid;
+  return rigcmd::SetFreq{*hz};
+}
+
+RigCommand setMode(const Args& args) {
+  const auto mode = rigModeFromName(args[0]);
+  const auto width = passbandHz(args[1]);
+  if (!mode || !width) return kInvalid;
+  return rigcmd::SetMode{*mode, *width};
+}
+
+RigCommand setVfo(const Args& args) {
+  const auto vfo = vfoFromName(args[0]);
+  if (!vfo) return kInvalid;
+  return rigcmd::SetVfo{*vfo};
+}
+
+RigCommand setPtt(const Args& args) {
+  const auto value = smallNumber(args[0], 3);
+  if (!value) return kInvalid;
+  return rigcmd::SetPtt{*value};
+}
+
+RigCommand setSplitVfo(const Args& args) {
+  const auto split = smallNumber(args[0], 1);
+  const auto vfo = vfoFromName(args[1]);
+  if (!split || !vfo) return kInvalid;
+  return rigcmd::SetSplitVfo{*split == 1, *vfo};
+}
+
+struct DoneHere {
+  std::string_view longName;
+  RigCommand (*build)(const Args& args);
+};
+
 // The commands this program does; every other command the protocol knows is "Feature not available".
-bool doneHere(std::string_view name) {
-  for (std::string_view n :
-       {"get_freq", "set_freq", "get_mode", "set_mode", "get_vfo", "set_vfo", "get_ptt", "set_ptt", "get_split_vfo",
-        "set_split_vfo", "get_powerstat", "chk_vfo", "dump_state", "get_lock_mode"}) {
-    if (n == name) return true;
+constexpr DoneHere kDoneHere[] = {
+    {"get_freq", withoutArguments<rigcmd::GetFreq>},
+    {"set_freq", setFreq},
+    {"get_mode", withoutArguments<rigcmd::GetMode>},
+    {"set_mode", setMode},
+    {"get_vfo", withoutArguments<rigcmd::GetVfo>},
+    {"set_vfo", setVfo},
+    {"get_ptt", withoutArguments<rigcmd::GetPtt>},
+    {"set_ptt", setPtt},
+    {"get_split_vfo", withoutArguments<rigcmd::GetSplitVfo>},
+    {"set_split_vfo", setSplitVfo},
+    {"get_powerstat", withoutArguments<rigcmd::GetPowerstat>},
+    {"chk_vfo", withoutArguments<rigcmd::ChkVfo>},
+    {"dump_state", withoutArguments<rigcmd::DumpState>},
+    {"get_lock_mode", withoutArguments<rigcmd::GetLockMode>},
+};
+
+const DoneHere* doneHere(std::string_view longName) {
+  for (const DoneHere& d : kDoneHere) {
+    if (d.longName == longName) return &d;
   }
-  return false;
+  return nullptr;
 }
 
 class LineParser {
@@ -197,7 +215,7 @@ class LineParser {
       out.push_back(RigRequest{rigcmd::Quit{}, form, {}});
       return false;  // nothing after it is read: the connection ends
     }
-    std::vector<std::string_view> args;
+    Args args;
     bool complete = true;
     if (known->arguments < 0) {
       const auto rest = restOfLine();
@@ -218,7 +236,8 @@ class LineParser {
       header += ' ';
       header += a;
     }
-    if (!doneHere(known->longName)) {
+    const DoneHere* here = doneHere(known->longName);
+    if (here == nullptr) {
       out.push_back(RigRequest{rigcmd::Refused{RigError::NotAvailable}, form, std::move(header)});
       return complete;
     }
@@ -228,7 +247,7 @@ class LineParser {
       out.push_back(RigRequest{rigcmd::Refused{RigError::InvalidParameter}, form, std::move(header)});
       return false;
     }
-    out.push_back(RigRequest{commandFrom(known->longName, args), form, std::move(header)});
+    out.push_back(RigRequest{here->build(args), form, std::move(header)});
     return true;
   }
 

@@ -33,6 +33,8 @@ class RigctlLineReader {
   void feed(std::string_view bytes, std::vector<RigRequest>& out);
   // Bytes of an unfinished line, held until its '\n' arrives.
   std::size_t pendingBytes() const { return partial_.size(); }
+  // Inside a line whose '\n' has not come: bytes of it held, or the rest of a line too long dropped.
+  bool midLine() const { return !partial_.empty() || dropping_; }
 
  private:
   std::string partial_;

@@ -59,8 +59,9 @@ void RigctlServer::clientBytes(ShareClientId id, std::string_view bytes) {
     forget(id, true);
     return;
   }
-  // A line completed (a request, or a line that held none): the client speaks.
-  if (client->protocol.pendingBytes() == 0 || !client->waiting.empty()) {
+  // A line completed (a request, or a line that held none): the client speaks. A line too long is not
+  // complete until its '\n': a client that never sends one is as quiet as one that sends nothing.
+  if (!client->protocol.midLine() || !client->waiting.empty()) {
     client->spoken = true;
     client->quietTicks = 0;
   }
@@ -74,7 +75,7 @@ void RigctlServer::clientClosed(ShareClientId id) {
 void RigctlServer::clientTimerElapsed() {
   std::vector<ShareClientId> quiet;
   for (auto& [id, client] : clients_) {
-    const bool mayBeQuiet = client.spoken && client.protocol.pendingBytes() == 0;
+    const bool mayBeQuiet = client.spoken && !client.protocol.midLine();
     if (mayBeQuiet) {
       client.quietTicks = 0;
     } else if (++client.quietTicks >= kMostQuietTicks) {

@@ -36,6 +36,10 @@ inline constexpr std::size_t kLongestRadioAnswer = 64;
 inline constexpr std::size_t kInformationLength = 37;
 inline constexpr std::size_t kInformationTransmitAt = 28;
 inline constexpr std::size_t kInformationModeAt = 29;
+// Two fields the reader leaves in the text, for the sharing port's split: the VFO in use (0 VFO A,
+// 1 VFO B, 2 a memory channel) and split (1 on).
+inline constexpr std::size_t kInformationVfoAt = 30;
+inline constexpr std::size_t kInformationSplitAt = 32;
 inline constexpr std::size_t kFrequencyDigits = 11;
 
 // One answer, without its ";". Fields that its kind does not carry are zero.

@@ -31,6 +31,8 @@ TEST(RadioAnswers, TheStatusLineIsWhereTheDocumentedLayoutPutsItsFields) {
   ASSERT_EQ(line.size(), kInformationLength);
   EXPECT_EQ(line[kInformationTransmitAt], '1');
   EXPECT_EQ(line[kInformationModeAt], '2');
+  EXPECT_EQ(line.substr(kInformationVfoAt, 3), "001");  // VFO A, no scan, split
+  EXPECT_EQ(line[kInformationSplitAt], '1');
 }
 
 TEST(RadioAnswers, KnownAnswersAndWhatTheySay) {

@@ -190,8 +190,10 @@ TEST(RigctlLineReader, AnUnfinishedLineWaitsForItsNewline) {
   reader.feed("T 1", out);
   EXPECT_TRUE(out.empty());
   EXPECT_EQ(reader.pendingBytes(), 3u);
+  EXPECT_TRUE(reader.midLine());
   reader.feed("\n", out);
   EXPECT_EQ(describe(out), "set_ptt 1 | set_ptt: 1");
+  EXPECT_FALSE(reader.midLine());
 }
 
 TEST(RigctlLineReader, ALineAtTheLimitIsRead) {
@@ -213,8 +215,10 @@ TEST(RigctlLineReader, ALineOverTheLimitIsRefusedOnceAtOnceAndNotKept) {
   EXPECT_EQ(reader.pendingBytes(), 0u);
   for (int i = 0; i < 1000; ++i) reader.feed(std::string(4096, 'x'), out);
   EXPECT_EQ(reader.pendingBytes(), 0u);
+  EXPECT_TRUE(reader.midLine()) << "nothing kept, and still inside the line";
   reader.feed(" T 1\nf\n", out);
   EXPECT_EQ(describe(out), "refused -1 ; get_freq | get_freq:");
+  EXPECT_FALSE(reader.midLine());
 }
 
 TEST(RigctlLineReader, ReadsOnAfterNoise) {

@@ -359,13 +359,19 @@ TEST_F(ShareTest, AClientThatSaysNothingOrLeavesALineUnfinishedIsDroppedAndOneTh
   connect(kFirst);                // says nothing
   connect(kSecond, kSecondPeer);  // speaks, then is quiet
   connect(3, "127.0.0.1:50400");  // leaves a line unfinished
+  connect(4, "127.0.0.1:50401");  // leaves one unfinished past its limit
+  connect(5, "127.0.0.1:50402");  // speaks, then does the same
   EXPECT_EQ(say(kSecond, "\\chk_vfo\n"), "0\n");
   (void)say(3, "\\dump_st");
+  EXPECT_EQ(say(4, std::string(kRigctlMaxLine + 1, 'F')), "RPRT -1\n");
+  EXPECT_EQ(say(5, "v\n" + std::string(kRigctlMaxLine + 1, 'F')), "VFOA\nRPRT -1\n");
   for (int tick = 1; tick < RigctlServer::kMostQuietTicks; ++tick) ASSERT_TRUE(window.elapse(form, TimerId::shareClients));
   EXPECT_TRUE(sockets.closed.empty()) << "not yet";
   ASSERT_TRUE(window.elapse(form, TimerId::shareClients));
   EXPECT_TRUE(sockets.closed.contains(kFirst));
   EXPECT_TRUE(sockets.closed.contains(3));
+  EXPECT_TRUE(sockets.closed.contains(4)) << "the rest of its line is dropped, and it is still unfinished";
+  EXPECT_TRUE(sockets.closed.contains(5));
   EXPECT_FALSE(sockets.closed.contains(kSecond));
   for (int tick = 0; tick < 3 * RigctlServer::kMostQuietTicks; ++tick) ASSERT_TRUE(window.elapse(form, TimerId::shareClients));
   EXPECT_FALSE(sockets.closed.contains(kSecond));

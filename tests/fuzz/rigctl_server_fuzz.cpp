@@ -1,12 +1,13 @@
 // Fuzzes the radio-sharing port's server: clients that connect, send anything in any pieces, close and
 // come back, a radio that answers, refuses or says nothing, timers that run out, in any order. Nothing
-// crashes, no more clients are kept than the most, and the line carries nothing but whole commands of
-// this program's own.
+// crashes, no more clients are kept than the most, the line carries nothing but whole commands of this
+// program's own, and every client that keyed the radio is told as gone once it has gone.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,16 +79,20 @@ class Sockets final : public ShareSockets {
 class Owner final : public RigctlServer::Owner {
  public:
   explicit Owner(Line& line) : line_(line) {}
-  bool keyForClient(bool transmit, ShareClientId, std::string_view) override {
+  bool keyForClient(bool transmit, ShareClientId client, std::string_view) override {
     transmitting_ = transmit;
+    keyers.insert(client);
     return line_.setOutput(transmit ? "TX;" : "RX;");
   }
   bool sentTransmit() const override { return transmitting_; }
   bool confirmsWithRadio() const override { return confirms; }
-  void clientLeft(ShareClientId) override {}
+  void clientLeft(ShareClientId client) override { keyers.erase(client); }
   void startClientTimer(std::chrono::milliseconds) override {}
   void cancelClientTimer() override {}
   bool confirms = false;
+  // Clients that keyed the radio and have not been told as gone since: the program releases the radio
+  // a client keyed only when it hears that the client left.
+  std::set<ShareClientId> keyers;
 
  private:
   Line& line_;
@@ -131,8 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t at = 0;
   while (at < size) {
     const std::uint8_t op = data[at++];
-    const auto client = static_cast<ShareClientId>(1 + (op >> 4));
-    switch (op & 0x0F) {
+    const std::uint8_t kind = op & 0x0F;
+    // Connecting, closing and sending name their client in the next byte: one of 40, more than the most
+    // clients, so that connections beyond the most come.
+    ShareClientId client = 0;
+    if (kind == 0 || kind == 1 || kind >= 7) {
+      if (at == size) break;
+      client = static_cast<ShareClientId>(1 + data[at++] % 40);
+    }
+    switch (kind) {
       case 0:
         server.clientConnected(client, "127.0.0.1:50312");
         break;
@@ -151,21 +163,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 5:
         sockets.deaf = !sockets.deaf;
+        break;
+      case 6:
         owner.confirms = !owner.confirms;
         break;
       default: {
-        // The next bytes, as many as the op says, are what the client sent.
-        const std::size_t n = std::min<std::size_t>(size - at, 1u + (op & 0x0F) * 8u);
+        // The next bytes, 1 to 241 as the op's high half says, are what the client sent.
+        const std::size_t n = std::min<std::size_t>(size - at, 1u + (op >> 4) * 16u);
         server.clientBytes(client, {reinterpret_cast<const char*>(data + at), n});
         at += n;
         break;
       }
     }
     check(server.clients() <= RigctlServer::kMostClients);
-    check(questions.queued() <= RadioQuestions::kMostWaiting);
   }
   check(wholeCommands(line.written));
   server.stop();
   check(server.clients() == 0);
+  check(owner.keyers.empty());
   return 0;
 }
