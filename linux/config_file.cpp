@@ -16,6 +16,10 @@
 namespace tavilo {
 namespace {
 
+constexpr std::size_t kMiB = 1024 * 1024;
+// The refusal names the limit in whole MiB.
+static_assert(kLargestSettingsFile % kMiB == 0);
+
 bool isReadableSize(const struct stat& st) {
   return S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kLargestSettingsFile;
 }
@@ -76,8 +80,8 @@ ConfigFile loadConfigFile(const QString& path) {
 std::optional<std::string> saveConfigFile(const QString& path, const IniText& text) {
   const std::string& bytes = text.text();
   if (bytes.size() > kLargestSettingsFile) {
-    return path.toStdString() + " would grow to " + std::to_string(bytes.size()) +
-           " bytes, above the 1 MiB a settings file is read at";
+    return path.toStdString() + " would grow to " + std::to_string(bytes.size()) + " bytes, above the " +
+           std::to_string(kLargestSettingsFile / kMiB) + " MiB a settings file is read at";
   }
   const QFileInfo info(path);
   QString target = path;

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   line.onBytesArrived([&form] { form.radioBytesArrived(); });
   const tavilo::EndOnExit endOnExit(form, window, line);
   // Before the port first opens: from then on a crash while keyed still sends the release.
-  tavilo::releaseOnFatalSignals(form.emergencyRelease(), line.descriptorForRelease());
+  const tavilo::ReleaseOnFatalSignals fatalRelease(form.emergencyRelease(), line.descriptorForRelease());
 
   // First among the window's client messages: a signal's end comes before the host requests queued.
   tavilo::endOnSignals(window, form, [&window] { endNow(window); });

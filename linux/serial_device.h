@@ -35,7 +35,6 @@ class SerialDeviceQt final : public SerialDevice {
     std::string unknownBecause;  // when the port map is unknown, why
   };
   static PortDevice portDevice(std::int16_t port);
-  static QString devicePath(std::int16_t port) { return portDevice(port).path; }
 
   // The open line's file descriptor, -1 while closed, for a last-resort handler (a fatal signal) that
   // writes the release to it itself: read with one atomic load, which is async-signal-safe.

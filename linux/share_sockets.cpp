@@ -62,16 +62,16 @@ ShareSocketsQt::~ShareSocketsQt() {
 }
 
 void ShareSocketsQt::stopListening() {
+  // The clients before the servers: a server deletes the sockets it accepted along with itself, and a
+  // connected socket that is deleted still signals its end, which would reach the core from inside its
+  // destructor. Released first, each is cut off with nothing connected to it.
+  while (!clients_.empty()) release(clients_.begin()->first)->abort();
   for (auto& server : servers_) {
     server->disconnect();
     server->close();
   }
+  // With them go the clients just cut off and those still taking their last bytes after close().
   servers_.clear();
-  while (!clients_.empty()) {
-    QTcpSocket* socket = release(clients_.begin()->first);
-    socket->abort();
-    socket->deleteLater();
-  }
 }
 
 void ShareSocketsQt::accept(QTcpServer& server) {

@@ -3,6 +3,7 @@
 #include "linux/shutdown.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
@@ -34,16 +35,22 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGUSR1,  
 constexpr int kFatalSignals[] = {SIGABRT, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 // What each fatal signal did before the last resort was installed: the default, or a sanitizer's report.
 struct sigaction g_fatalBefore[std::size(kFatalSignals)];
-const EmergencyRelease* g_release = nullptr;
-const std::atomic<int>* g_releaseLine = nullptr;
+// Which of them the last resort took over: the others were left as they were.
+bool g_fatalTaken[std::size(kFatalSignals)] = {};
+// Set while a ReleaseOnFatalSignals lives: they point into main's frame, which ends before exit()'s
+// handlers and the static objects' destructors run.
+std::atomic<const EmergencyRelease*> g_release = nullptr;
+std::atomic<const std::atomic<int>*> g_releaseLine = nullptr;
 // A stack overflow leaves no stack to run the handler on.
 alignas(16) char g_fatalStack[64 * 1024];
 
 void releaseThenGoOn(int number) {
   const int savedErrno = errno;
-  const int fd = g_releaseLine->load();
+  const EmergencyRelease* release = g_release.load();
+  const std::atomic<int>* line = g_releaseLine.load();
+  const int fd = release != nullptr && line != nullptr ? line->load() : -1;
   if (fd >= 0) {
-    const std::string_view bytes = g_release->bytes();
+    const std::string_view bytes = release->bytes();
     std::size_t done = 0;
     // The line is non-blocking: a stalled one gives up at once rather than hold up the crash.
     while (done < bytes.size()) {
@@ -109,7 +116,7 @@ void endOnSignals(QWidget& window, const Form& form, std::function<void()> end) 
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-void releaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<int>& line) {
+ReleaseOnFatalSignals::ReleaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<int>& line) {
   g_release = &release;
   g_releaseLine = &line;
   stack_t stack{};
@@ -124,8 +131,19 @@ void releaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<in
     // One the program was started with ignored stays ignored: it ends nothing, so nothing is released.
     if (sigaction(kFatalSignals[i], nullptr, &g_fatalBefore[i]) != 0 || g_fatalBefore[i].sa_handler == SIG_IGN)
       continue;
-    sigaction(kFatalSignals[i], &action, nullptr);
+    g_fatalTaken[i] = sigaction(kFatalSignals[i], &action, nullptr) == 0;
   }
+}
+
+ReleaseOnFatalSignals::~ReleaseOnFatalSignals() {
+  // The handlers first: a fault from here on does what it did before, and none finds a release that
+  // is gone.
+  for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) {
+    if (g_fatalTaken[i]) sigaction(kFatalSignals[i], &g_fatalBefore[i], nullptr);
+    g_fatalTaken[i] = false;
+  }
+  g_release = nullptr;
+  g_releaseLine = nullptr;
 }
 
 EndOnExit::EndOnExit(Form& form, WindowQt& window, SerialDevice& line) {

@@ -20,10 +20,17 @@ namespace tavilo {
 void endOnSignals(QWidget& window, const Form& form, std::function<void()> end);
 
 // The signals whose default is a core dump (a crash, an abort, SIGBUS, SIGSEGV, SIGFPE, SIGILL, SIGTRAP,
-// SIGSYS), where the program's state cannot be trusted: a last resort writes `release`'s bytes to `line`
-// (the open port's descriptor, -1 while closed) with async-signal-safe calls only, then the signal does
-// what it did before (the default: the same core dump and exit status).
-void releaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<int>& line);
+// SIGSYS), where the program's state cannot be trusted: while this lives, a last resort writes
+// `release`'s bytes to `line` (the open port's descriptor, -1 while closed) with async-signal-safe calls
+// only, then the signal does what it did before (the default: the same core dump and exit status). Its
+// end puts back what they did before. The release and the line must outlive it; one at a time.
+class ReleaseOnFatalSignals {
+ public:
+  ReleaseOnFatalSignals(const EmergencyRelease& release, const std::atomic<int>& line);
+  ~ReleaseOnFatalSignals();
+  ReleaseOnFatalSignals(const ReleaseOnFatalSignals&) = delete;
+  ReleaseOnFatalSignals& operator=(const ReleaseOnFatalSignals&) = delete;
+};
 
 // When the X connection breaks (the X server or XWayland went away), Qt ends the process with exit()
 // from the GUI thread and the window never closes: while this lives, such an exit ends the program as

@@ -73,16 +73,16 @@ TEST_F(SerialDeviceQtTest, WritesExactlyTheBytesToTheMappedDevice) {
 }
 
 TEST_F(SerialDeviceQtTest, PortNamesMapThroughThePortsSectionOrToTtyS) {
-  EXPECT_EQ(SerialDeviceQt::devicePath(1), radio.path());
-  EXPECT_EQ(SerialDeviceQt::devicePath(2), "/nonexistent/tty");
-  EXPECT_EQ(SerialDeviceQt::devicePath(3), "/dev/ttyS2");
-  EXPECT_EQ(SerialDeviceQt::devicePath(4), "/dev/ttyS3");
+  EXPECT_EQ(SerialDeviceQt::portDevice(1).path, radio.path());
+  EXPECT_EQ(SerialDeviceQt::portDevice(2).path, "/nonexistent/tty");
+  EXPECT_EQ(SerialDeviceQt::portDevice(3).path, "/dev/ttyS2");
+  EXPECT_EQ(SerialDeviceQt::portDevice(4).path, "/dev/ttyS3");
 }
 
 TEST_F(SerialDeviceQtTest, AnAbsentSettingsFileKeepsTheDefaultDevices) {
   QFile::remove(test::configPath());
-  EXPECT_EQ(SerialDeviceQt::devicePath(1), "/dev/ttyS0");
-  EXPECT_EQ(SerialDeviceQt::devicePath(4), "/dev/ttyS3");
+  EXPECT_EQ(SerialDeviceQt::portDevice(1).path, "/dev/ttyS0");
+  EXPECT_EQ(SerialDeviceQt::portDevice(4).path, "/dev/ttyS3");
 }
 
 // A settings file that exists but cannot be used holds a port map nobody can read: a default device
@@ -104,7 +104,7 @@ TEST_F(SerialDeviceQtTest, AnUnusableSettingsFileLeavesThePortMapUnknownAndOpens
   for (const auto& [what, make] : files) {
     make();
     // Before any open: a guessed device (/dev/ttyS0) may be a real port of this machine.
-    ASSERT_EQ(SerialDeviceQt::devicePath(1).toStdString(), "") << what;
+    ASSERT_EQ(SerialDeviceQt::portDevice(1).path.toStdString(), "") << what;
     EXPECT_FALSE(device.open(1, settings, ModemLines{})) << what;
     const OpenFailure failure = device.lastOpenFailure();
     EXPECT_EQ(failure.cause, OpenFailure::Cause::other) << what;

@@ -1,8 +1,11 @@
 """Sharing the radio when things go wrong: a silent radio gives the client the time-out code and hangs
 nothing; a client that floods, sends long lines or garbage, never reads, says nothing or closes half-way
 is answered with an error or dropped, and the window, the host and the other clients go on; 100
-connections at once; a port already taken by another program is told and the program goes on."""
+connections at once; a port already taken by another program is told and the program goes on; sharing
+turned off, or the program ended, with a client connected closes its connection and the program goes on,
+or ends cleanly."""
 import random
+import re
 import socket
 import time
 
@@ -13,6 +16,7 @@ from rigctl_tools import listening, rigctl
 from window_layout import GREEN, LABEL3, RED
 
 QUIET_LIMIT = 12.0  # the program drops a client that has said nothing within 10 to 12 s
+SANITIZER_REPORT = re.compile(r"Sanitizer|runtime error:")
 
 
 class ShareFaults(SharingTest):
@@ -29,6 +33,45 @@ class ShareFaults(SharingTest):
         self.assertIn(RX, got, msg)
         code, lines, errors = rigctl(self.port, "f")
         self.assertEqual((code, lines), (0, [str(self.kenwood.vfo_a)]), f"{msg}: another client: {errors}")
+
+    def spoken_client(self):
+        """A client that has said one line and keeps its connection open."""
+        client = self.client()
+        self.assertEqual(client.ask("\\chk_vfo\n"), ["0"])
+        return client
+
+    def assertEndsCleanly(self, program, msg):
+        """The window closed as a user does: the program ends with 0, and without a sanitizer's report."""
+        if program.alive():
+            program.close()
+        self.assertEqual(program.wait_ended(), 0, msg)
+        ok, said = self.readable("the program's standard error", program.problem_lines)
+        if ok:
+            self.assertIsNone(SANITIZER_REPORT.search(said), f"{msg}: {said}")
+
+    def test_sharing_turned_off_with_a_client_connected_closes_it_and_the_program_goes_on(self):
+        program = self.sharing()
+        client = self.spoken_client()
+        program.choose_in_menu("Share the radio on port 4532")
+        self.assertTrue(client.ended_by_program(timeout=10), "the client's connection is closed")
+        wait_for("the port to close", lambda: listening(program.pids()) == [], timeout=10)
+        self.assertTrue(program.alive(), "the program runs")
+        self.line.take()
+        self.assertReached(program.send(0, 1))
+        self.assertLamp(program, RED)
+        self.assertReached(program.send(0, 0))
+        self.assertLamp(program, GREEN)
+        got = self.line.take()
+        self.assertIn(TX, got, "the host is served")
+        self.assertIn(RX, got, "the host is served")
+        self.assertEndsCleanly(program, "closed after sharing was turned off")
+
+    def test_the_program_ended_with_a_client_connected_ends_cleanly(self):
+        program = self.sharing()
+        client = self.spoken_client()
+        program.close()
+        self.assertEndsCleanly(program, "closed with a client connected")
+        self.assertTrue(client.ended_by_program(timeout=5), "the client's connection is closed")
 
     def test_a_silent_radio_gives_the_time_out_code_and_nothing_hangs(self):
         self.kenwood.silent = True
