@@ -15,15 +15,15 @@ constexpr qint64 kReadBuffer = 64 * 1024;
 // A client ended by the program gets this long to take what was queued for it.
 constexpr int kLingerMs = 1000;
 
-std::string addressText(const QHostAddress& address, quint16 port) {
-  const std::string host = address.toString().toStdString();
-  const bool v6 = address.protocol() == QAbstractSocket::IPv6Protocol;
-  return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+ShareAddress shareAddress(const QHostAddress& address, quint16 port) {
+  return {address.toString().toStdString(), port, address.protocol() == QAbstractSocket::IPv6Protocol};
 }
+
+std::string addressText(const QHostAddress& address, quint16 port) { return shareAddressText(shareAddress(address, port)); }
 
 }  // namespace
 
-std::optional<std::string> ShareSocketsQt::listen(std::uint16_t port) {
+std::optional<ShareListenFailure> ShareSocketsQt::listen(std::uint16_t port) {
   stopListening();
   const std::array<QHostAddress, 2> loopbacks = {QHostAddress(QHostAddress::LocalHost),
                                                  QHostAddress(QHostAddress::LocalHostIPv6)};
@@ -37,16 +37,16 @@ std::optional<std::string> ShareSocketsQt::listen(std::uint16_t port) {
                  error == QAbstractSocket::SocketAddressNotAvailableError)) {
         continue;
       }
-      std::string why = addressText(address, port);
+      ShareListenFailure failure{shareAddress(address, port), ShareListenFailure::Cause::other, {}};
       if (error == QAbstractSocket::AddressInUseError) {
-        why += " is in use by another program";
+        failure.cause = ShareListenFailure::Cause::inUse;
       } else if (error == QAbstractSocket::SocketAccessError) {
-        why += " may not be used: permission denied";
+        failure.cause = ShareListenFailure::Cause::denied;
       } else {
-        why += " could not be opened: " + server->errorString().toStdString();
+        failure.systemWords = server->errorString().toStdString();
       }
       stopListening();
-      return why;
+      return failure;
     }
     QTcpServer* raw = server.get();
     QObject::connect(raw, &QTcpServer::newConnection, raw, [this, raw] { accept(*raw); });

@@ -23,7 +23,7 @@ class ShareSocketsQt final : public ShareSockets {
   // Where the clients' events go; none are taken before.
   void attach(ShareSocketEvents& events) { events_ = &events; }
 
-  std::optional<std::string> listen(std::uint16_t port) override;
+  std::optional<ShareListenFailure> listen(std::uint16_t port) override;
   void stopListening() override;
   std::size_t send(ShareClientId client, std::string_view bytes) override;
   void close(ShareClientId client) override;

@@ -77,10 +77,12 @@ WindowQt::WindowQt() : QWidget(nullptr) {
                                    std::pair{WindowIcon::noPort, "tavilo-ptt-noport"}}) {
     icons_[static_cast<std::size_t>(icon)] = lampIcon(name);
   }
-  QWidget::setWindowIcon(icons_[static_cast<std::size_t>(icon_)]);
+  QWidget::setWindowIcon(icons_[static_cast<std::size_t>(WindowIcon::receive)]);
   for (std::size_t i = 0; i < kTimerCount; ++i) {
     timers_[i] = new QTimer(this);
     timers_[i]->setSingleShot(true);
+    // The icon's period is short enough that a coarse timer's leeway (5%) would shift it noticeably.
+    if (static_cast<TimerId>(i) == TimerId::windowIcon) timers_[i]->setTimerType(Qt::PreciseTimer);
     connect(timers_[i], &QTimer::timeout, this, [this, i] {
       if (events_) events_->timerElapsed(static_cast<TimerId>(i));
     });
@@ -246,19 +248,8 @@ void WindowQt::setLampColour(Colour colour) {
 
 void WindowQt::setWindowIcon(WindowIcon icon) {
   if (displayGone_) return;
-  icon_ = icon;
-  iconSoon();
-}
-
-void WindowQt::iconSoon() {
-  // The icon follows at most every kIconFollowsLampEvery, showing the one the core asked for last by then.
-  if (iconPending_) return;
-  iconPending_ = true;
-  QTimer::singleShot(kIconFollowsLampEvery, this, [this] {
-    iconPending_ = false;
-    QWidget::setWindowIcon(icons_[static_cast<std::size_t>(icon_)]);
-    flushX11();
-  });
+  QWidget::setWindowIcon(icons_[static_cast<std::size_t>(icon)]);
+  flushX11();
 }
 
 void WindowQt::setControlBox(ControlId id, const Box& box) {

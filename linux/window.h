@@ -69,7 +69,6 @@ class WindowQt final : public QWidget, public Window {
   void addLabelAccessKey(ControlId label, std::string_view text);
   void settingsFieldLeft();
   void completeFocusChangeSoon();
-  void iconSoon();
   int frameWidthPixels() const;
 
   WindowEvents* events_ = nullptr;
@@ -78,8 +77,6 @@ class WindowQt final : public QWidget, public Window {
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<QTimer*, kTimerCount> timers_{};
   std::array<QIcon, kWindowIconCount> icons_;  // by WindowIcon
-  WindowIcon icon_ = WindowIcon::receive;      // the one asked last
-  bool iconPending_ = false;
   // The frame as first learnt; every width afterwards is converted with it (see frameWidthPixels).
   mutable std::optional<int> frame_;
   std::array<QWidget*, kControlCount> widgets_{};

@@ -130,7 +130,17 @@ void Form::showWindowIcon() {
   const WindowIcon icon = windowIconFor(lamp_ == kLampRed, !confirmNote_.empty(), comport_.portOpen() == true);
   if (icon_ == icon) return;
   icon_ = icon;
-  window_.setWindowIcon(icon);
+  if (iconTimerRunning_) return;
+  iconTimerRunning_ = true;
+  window_.startTimer(TimerId::windowIcon, kIconFollowsLampEvery);
+}
+
+void Form::followIcon() {
+  iconTimerRunning_ = false;
+  // Many changes within one period show as the last; one undone within it shows as nothing.
+  if (!icon_ || shownIcon_ == icon_) return;
+  shownIcon_ = icon_;
+  window_.setWindowIcon(*icon_);
 }
 
 void Form::keepReleaseReady() {
@@ -164,6 +174,11 @@ void Form::radioBytesArrived() {
 }
 
 void Form::timerElapsed(TimerId id) {
+  // The icon catches up also after the end, as the lamp is still drawn then.
+  if (id == TimerId::windowIcon) {
+    followIcon();
+    return;
+  }
   if (ended_) return;
   switch (id) {
     case TimerId::transmitTimeout:
@@ -178,6 +193,8 @@ void Form::timerElapsed(TimerId id) {
     case TimerId::shareClients:
       if (share_) share_->clientTimerElapsed();
       break;
+    case TimerId::windowIcon:
+      break;  // above
   }
 }
 

@@ -135,9 +135,11 @@ class Form final : public WindowEvents {
   void setEnabled(ControlId id, bool enabled);
   // True when the colour changed.
   bool setLamp(Colour colour);
-  // The window's icon as the lamp, the radio's word and the port now say; the window hears of it when
-  // it changes, and the first time.
+  // The window's icon as the lamp, the radio's word and the port now say. A change, and the first
+  // choice, starts the icon's timer unless it runs; when it runs out the window is told the one chosen
+  // last, if that is not the one it shows (followIcon).
   void showWindowIcon();
+  void followIcon();
   // The request handler without the guard of the end, for the release that the end itself sends. True
   // when the request's command went out whole.
   bool serve(std::int32_t function, std::int32_t state);
@@ -220,7 +222,9 @@ class Form final : public WindowEvents {
 
   std::array<ControlState, kControlCount> controls_;
   Colour lamp_;
-  std::optional<WindowIcon> icon_;  // as the window was last told
+  std::optional<WindowIcon> icon_;       // as chosen last
+  std::optional<WindowIcon> shownIcon_;  // as the window was last told
+  bool iconTimerRunning_ = false;
   std::uint32_t msgId_ = 0;
   Twips frameWidth_ = 0;
   std::string portNote_;

@@ -12,7 +12,8 @@ enum class TimerId : std::uint8_t {
   radioAnswer,      // the radio's time to answer the question on the line
   radioTestReport,  // "Test the radio" has its result: shown once the read that brought it is over
   shareClients,     // the radio-sharing port looks at its quiet clients
+  windowIcon,       // the window's icon catches up with the one chosen last (kIconFollowsLampEvery)
 };
-inline constexpr std::size_t kTimerCount = 4;
+inline constexpr std::size_t kTimerCount = 5;
 
 }  // namespace tavilo

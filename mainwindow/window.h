@@ -16,7 +16,7 @@
 
 namespace tavilo {
 
-// The window's icon follows the core's choice, showing the one asked last by then, at most this often:
+// The window's icon follows the core's choice, showing the one chosen last by then, at most this often:
 // setting an icon costs the window system far more than the lamp (a property of some 14 KB on X11, some
 // milliseconds under Wine), and the host's next request waits meanwhile.
 inline constexpr std::chrono::milliseconds kIconFollowsLampEvery{50};
@@ -35,8 +35,8 @@ class Window {
   virtual void setCheckValue(ControlId id, std::int16_t value) = 0;  // 0, 1, or 2 (shown greyed)
   virtual void setListIndex(ControlId id, int index) = 0;            // -1: no entry selected
   virtual void setLampColour(Colour colour) = 0;
-  // The window's icon, as the core chose it (see windowIconFor); asked only when it changes. The front
-  // end shows the latest one asked, at most every kIconFollowsLampEvery.
+  // The window's icon, as the core chose it (see windowIconFor): shown at once. The core asks it only
+  // when it differs from the one shown, and at most every kIconFollowsLampEvery (TimerId::windowIcon).
   virtual void setWindowIcon(WindowIcon icon) = 0;
   virtual void setControlBox(ControlId id, const Box& box) = 0;
   virtual void setToolTip(ControlId id, std::string_view text) = 0;

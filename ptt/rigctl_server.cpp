@@ -22,9 +22,10 @@ std::uint32_t baudInForce(const Comport& comport) {
 
 std::optional<std::string> RigctlServer::start(std::uint16_t port) {
   stop();
-  auto failure = sockets_.listen(port);
+  const auto failure = sockets_.listen(port);
   listening_ = !failure;
-  return failure;
+  if (!failure) return std::nullopt;
+  return shareListenFailureText(*failure);
 }
 
 void RigctlServer::stop() {

@@ -63,7 +63,7 @@ class RigctlServer final : public ShareSocketEvents {
   RigctlServer(const RigctlServer&) = delete;
   RigctlServer& operator=(const RigctlServer&) = delete;
 
-  // Listens at this port on the loopback addresses; empty when it does, else why not.
+  // Listens at this port on the loopback addresses; empty when it does, else why not, in the user's words.
   std::optional<std::string> start(std::uint16_t port);
   // Closes the port and every client (each one told to the owner as gone).
   void stop();

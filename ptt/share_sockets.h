@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ptt/share_address.h"
+
 namespace tavilo {
 
 // A client's connection, numbered by the front end from 1 and never reused while the program runs.
@@ -22,9 +24,9 @@ class ShareSockets {
   virtual ~ShareSockets() = default;
 
   // Listens at this port on 127.0.0.1 and on ::1 (where the computer has IPv6), and on no other
-  // address. Empty when it listens; otherwise why not, in the user's words ("127.0.0.1:4532 is in
-  // use by another program"), and nothing listens.
-  virtual std::optional<std::string> listen(std::uint16_t port) = 0;
+  // address. Empty when it listens; otherwise where and why not (the core words it, see
+  // shareListenFailureText), and nothing listens.
+  virtual std::optional<ShareListenFailure> listen(std::uint16_t port) = 0;
   // Closes the listening sockets and every client's connection; no event follows for them.
   virtual void stopListening() = 0;
   // Queues the bytes for the client. Returns how many bytes queued for it the client has not yet
@@ -42,7 +44,8 @@ class ShareSocketEvents {
   ShareSocketEvents& operator=(const ShareSocketEvents&) = delete;
   virtual ~ShareSocketEvents() = default;
 
-  // A client connected; `peer` is its address and port ("127.0.0.1:50312", "[::1]:50312").
+  // A client connected; `peer` is its address and port as shareAddressText writes them
+  // ("127.0.0.1:50312", "[::1]:50312").
   virtual void clientConnected(ShareClientId client, std::string_view peer) = 0;
   // What it sent, in the pieces the connection delivers.
   virtual void clientBytes(ShareClientId client, std::string_view bytes) = 0;

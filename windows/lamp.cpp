@@ -65,20 +65,8 @@ void WindowWin::setLampColour(Colour colour) {
 }
 
 void WindowWin::setWindowIcon(WindowIcon icon) {
-  icon_ = icon;
-  if (hwnd_ != nullptr) iconSoon();
-}
-
-void WindowWin::iconSoon() {
-  // The icons follow at most every kIconFollowsLampEvery (timers.cpp shows them).
-  if (!iconPending_) {
-    iconPending_ = true;
-    SetTimer(hwnd_, win32::kLampIconTimer, static_cast<UINT>(kIconFollowsLampEvery.count()), nullptr);
-  }
-}
-
-void WindowWin::showWindowIcon() {
-  const auto& [big, small] = icons_[static_cast<std::size_t>(icon_)];
+  if (hwnd_ == nullptr) return;  // the end after the window was destroyed
+  const auto& [big, small] = icons_[static_cast<std::size_t>(icon)];
   SendMessageA(hwnd_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
   SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
 }

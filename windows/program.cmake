@@ -38,6 +38,7 @@ add_executable(tavilo-ptt WIN32
   windows/serial_device.cpp
   windows/settings_store.cpp
   windows/share_sockets.cpp
+  windows/system_words.cpp
   windows/timers.cpp
   ${tavilo_ptt_rc}
 )

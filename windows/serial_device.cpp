@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "windows/system_words.h"
+
 namespace tavilo {
 namespace {
 
@@ -40,18 +42,6 @@ COMMTIMEOUTS boundedTimeouts(std::uint32_t baud) {
   t.WriteTotalTimeoutMultiplier = limit.perByteMs;
   t.WriteTotalTimeoutConstant = limit.marginMs;
   return t;
-}
-
-// The system's own words for an error, without the line ending it comes with.
-std::string systemMessage(DWORD error) {
-  char text[256] = {};
-  const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                 sizeof text, nullptr);
-  std::string message(text, n);
-  while (!message.empty() && (message.back() == '\r' || message.back() == '\n' || message.back() == '.'))
-    message.pop_back();
-  if (message.empty()) message = "error " + std::to_string(error);
-  return message;
 }
 
 }  // namespace
@@ -111,7 +101,7 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
     // A COM port is never shared: refused access is another program holding it.
     if (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_BUSY)
       return fail(Cause::inUse);
-    return fail(Cause::other, systemMessage(error));
+    return fail(Cause::other, systemWords(error));
   }
   lines_ = lines;
   // First of all, before the line is set up: a driver may raise a line on open, and an interface that
@@ -124,7 +114,7 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
   DCB dcb = lineControlBlock(current, settings, lines_);
   if (!SetCommState(handle_, &dcb)) return fail(Cause::settingsRefused);
   COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
-  if (!SetCommTimeouts(handle_, &timeouts)) return fail(Cause::other, systemMessage(GetLastError()));
+  if (!SetCommTimeouts(handle_, &timeouts)) return fail(Cause::other, systemWords(GetLastError()));
   // What the radio sent while the port was closed (answers nobody read, what the driver kept) is no
   // answer to anything the program asks on this line.
   PurgeComm(handle_, PURGE_RXCLEAR);

@@ -6,6 +6,8 @@
 
 #include <array>
 
+#include "windows/system_words.h"
+
 namespace tavilo {
 namespace {
 
@@ -18,21 +20,11 @@ std::string addressText(const sockaddr* address) {
   if (address->sa_family == AF_INET6) {
     const auto* v6 = reinterpret_cast<const sockaddr_in6*>(address);
     inet_ntop(AF_INET6, &v6->sin6_addr, host, sizeof host);
-    return "[" + std::string(host) + "]:" + std::to_string(ntohs(v6->sin6_port));
+    return shareAddressText({host, ntohs(v6->sin6_port), true});
   }
   const auto* v4 = reinterpret_cast<const sockaddr_in*>(address);
   inet_ntop(AF_INET, &v4->sin_addr, host, sizeof host);
-  return std::string(host) + ":" + std::to_string(ntohs(v4->sin_port));
-}
-
-std::string systemWords(int error) {
-  char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                 static_cast<DWORD>(error), 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string words = text != nullptr ? text : "error " + std::to_string(error);
-  if (text != nullptr) LocalFree(text);
-  while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == '.')) words.pop_back();
-  return words;
+  return shareAddressText({host, ntohs(v4->sin_port), false});
 }
 
 }  // namespace
@@ -50,9 +42,9 @@ bool ShareSocketsWin::started() {
   return started_;
 }
 
-std::optional<std::string> ShareSocketsWin::listen(std::uint16_t port) {
+std::optional<ShareListenFailure> ShareSocketsWin::listen(std::uint16_t port) {
   stopListening();
-  if (!started()) return std::string("the system's sockets could not be used");
+  if (!started()) return ShareListenFailure{{}, ShareListenFailure::Cause::noSockets, {}};
   sockaddr_in v4{};
   v4.sin_family = AF_INET;
   v4.sin_port = htons(port);
@@ -85,16 +77,16 @@ std::optional<std::string> ShareSocketsWin::listen(std::uint16_t port) {
     }
     // A computer without IPv6 has no ::1: 127.0.0.1 alone is this computer then.
     if (isV6 && (error == WSAEAFNOSUPPORT || error == WSAEADDRNOTAVAIL || error == WSAEPROTONOSUPPORT)) continue;
-    std::string why = isV6 ? "[::1]:" + std::to_string(port) : "127.0.0.1:" + std::to_string(port);
+    ShareListenFailure failure{{isV6 ? "::1" : "127.0.0.1", port, isV6}, ShareListenFailure::Cause::other, {}};
     if (error == WSAEADDRINUSE) {
-      why += " is in use by another program";
+      failure.cause = ShareListenFailure::Cause::inUse;
     } else if (error == WSAEACCES) {
-      why += " may not be used: permission denied";
+      failure.cause = ShareListenFailure::Cause::denied;
     } else {
-      why += " could not be opened: " + systemWords(error);
+      failure.systemWords = systemWords(static_cast<DWORD>(error));
     }
     stopListening();
-    return why;
+    return failure;
   }
   return std::nullopt;
 }

@@ -27,7 +27,7 @@ class ShareSocketsWin final : public ShareSockets {
   // The window's message: wParam the socket, lParam the event and its error.
   void event(WPARAM wParam, LPARAM lParam);
 
-  std::optional<std::string> listen(std::uint16_t port) override;
+  std::optional<ShareListenFailure> listen(std::uint16_t port) override;
   void stopListening() override;
   std::size_t send(ShareClientId client, std::string_view bytes) override;
   void close(ShareClientId client) override;

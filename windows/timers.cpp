@@ -1,5 +1,5 @@
-// The window's timers: the core's, one for each name it starts and stops, the one after which the
-// window's icons show the lamp's colour, and the one that reads the line while the core awaits the radio.
+// The window's timers: the core's, one for each name it starts and stops, and the one that reads the
+// line while the core awaits the radio.
 #include <algorithm>
 
 #include "mainwindow/window_events.h"
@@ -8,7 +8,7 @@
 namespace tavilo {
 namespace {
 
-// The core's timers, by number: clear of the front end's own (win32::kLampIconTimer and the like).
+// The core's timers, by number: clear of the front end's own (win32::kRadioPollTimer and the like).
 constexpr UINT_PTR kFirstCoreTimer = 16;
 
 UINT_PTR timerOf(TimerId id) { return kFirstCoreTimer + static_cast<UINT_PTR>(id); }
@@ -16,6 +16,8 @@ UINT_PTR timerOf(TimerId id) { return kFirstCoreTimer + static_cast<UINT_PTR>(id
 }  // namespace
 
 void WindowWin::startTimer(TimerId id, std::chrono::milliseconds delay) {
+  // After the window was destroyed (the end), SetTimer would make a timer of the thread's, which no one reads.
+  if (hwnd_ == nullptr) return;
   // SetTimer takes no less than USER_TIMER_MINIMUM: a delay of 0 runs out at the next chance.
   const auto ms = std::clamp<std::chrono::milliseconds::rep>(delay.count(), USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
   SetTimer(hwnd_, timerOf(id), static_cast<UINT>(ms), nullptr);
@@ -41,12 +43,6 @@ void WindowWin::awaitRadio(bool awaited) {
 void WindowWin::timerElapsed(UINT_PTR id) {
   if (id == win32::kRadioPollTimer) {
     if (events_ != nullptr) events_->radioBytesArrived();
-    return;
-  }
-  if (id == win32::kLampIconTimer) {
-    KillTimer(hwnd_, win32::kLampIconTimer);
-    iconPending_ = false;
-    showWindowIcon();
     return;
   }
   for (std::size_t core = 0; core < kTimerCount; ++core) {

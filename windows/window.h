@@ -20,8 +20,6 @@ inline constexpr char kMainClass[] = "TaviloPttMain";
 inline constexpr char kClickTargetClass[] = "TaviloPttClickTarget";
 inline constexpr int kFirstControlId = 100;  // clear of IDOK and IDCANCEL, which the dialog manager sends
 inline constexpr int kListRows = static_cast<int>(kPortNames.size());
-// The timer after which the window's icons show the one the core asked for last (kIconFollowsLampEvery).
-inline constexpr UINT_PTR kLampIconTimer = 2;
 // The timer that reads the line while the core waits for the radio's answer, and how often it does.
 inline constexpr UINT_PTR kRadioPollTimer = 3;
 inline constexpr UINT kRadioPollMs = 10;
@@ -94,13 +92,11 @@ class WindowWin final : public Window {
   static LRESULT CALLBACK clickTargetProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void paintLamp(HDC dc) const;
   RECT lampRect() const;
-  void showWindowIcon();
-  void iconSoon();
   // The menu, built from the core's table into the system menu and into each right-click's popup (menu.cpp).
   void installSystemMenu();
   bool menuCommand(UINT command);
   void showContextMenu(POINT at);
-  // The core's timers, the icons' and the line's reading (timers.cpp).
+  // The core's timers and the line's reading (timers.cpp).
   void timerElapsed(UINT_PTR id);
   // Widths (placement.cpp).
   int frameWidthPixels() const;
@@ -111,7 +107,6 @@ class WindowWin final : public Window {
   HWND toolTip_ = nullptr;
   HFONT font_ = nullptr;
   std::array<std::array<HICON, 2>, kWindowIconCount> icons_{};  // by WindowIcon: big, small
-  WindowIcon icon_ = WindowIcon::receive;                     // the one asked last
   HMENU systemMenu_ = nullptr;
   std::array<bool, kMenuItemCount> menuChecks_{};
   std::array<HWND, kControlCount> controls_{};
@@ -121,7 +116,6 @@ class WindowWin final : public Window {
   Colour lamp_;
   // The lamp is painted by the window itself, where the layout puts it; the core never moves it.
   const Box lampBox_ = controlLayout(ControlId::Shape1).box;
-  bool iconPending_ = false;  // kLampIconTimer running
   bool radioAwaited_ = false;  // kRadioPollTimer running
   bool lampPressed_ = false;
   // Above 0 while a setter of ours changes a control: the notifications it causes are not the user's.

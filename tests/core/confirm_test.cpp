@@ -19,6 +19,11 @@ class ConfirmTest : public FormTest {
   }
   void arrive() { form.radioBytesArrived(); }
   const std::string& tip() { return window.toolTips[ControlId::Label3]; }
+  // The icon carries the amber mark, once it has caught up with the form's choice.
+  bool iconUnconfirmed() {
+    (void)window.elapse(form, TimerId::windowIcon);
+    return window.unconfirmed();
+  }
   std::size_t queries() const {
     std::size_t n = 0;
     for (std::size_t at = device.written.find("IF;"); at != std::string::npos; at = device.written.find("IF;", at + 1)) ++n;
@@ -72,7 +77,7 @@ TEST_F(ConfirmTest, ARadioThatAgreesChangesNothing) {
   host(0, 0);
   arrive();
   EXPECT_EQ(device.written, "TX;IF;RX;IF;");
-  EXPECT_FALSE(window.unconfirmed());
+  EXPECT_FALSE(iconUnconfirmed());
   EXPECT_EQ(tip().find("radio"), std::string::npos) << "no note: " << tip();
   EXPECT_FALSE(window.radioAwaited);
 }
@@ -86,12 +91,12 @@ TEST_F(ConfirmTest, ASilentRadioShowsInTheIconAndTooltipAndTheLampFollowsWhatWas
       << "a quarter of a second and the bytes' time at 9600 baud";
   ASSERT_TRUE(window.elapse(form, TimerId::radioAnswer));
   EXPECT_EQ(form.lampColour(), kLampRed);
-  EXPECT_TRUE(window.unconfirmed());
+  EXPECT_TRUE(iconUnconfirmed());
   EXPECT_NE(tip().find("The radio did not answer"), std::string::npos) << tip();
   radio.silent = false;
   host(0, 0);
   arrive();
-  EXPECT_FALSE(window.unconfirmed()) << "an answer that agrees clears it";
+  EXPECT_FALSE(iconUnconfirmed()) << "an answer that agrees clears it";
   EXPECT_EQ(tip().find("The radio did not answer"), std::string::npos) << tip();
 }
 
@@ -103,11 +108,11 @@ TEST_F(ConfirmTest, ARadioStillTransmittingAfterRxIsSentRxOnceMoreAndThenShown) 
   host(0, 0);
   arrive();  // "still transmitting": RX; once more, and asked once more
   EXPECT_EQ(device.written, "TX;IF;RX;IF;RX;IF;");
-  EXPECT_FALSE(window.unconfirmed()) << "not before the second answer";
+  EXPECT_FALSE(iconUnconfirmed()) << "not before the second answer";
   arrive();
   EXPECT_EQ(device.written, "TX;IF;RX;IF;RX;IF;") << "once more, and no more";
   EXPECT_EQ(form.lampColour(), kLampGreen);
-  EXPECT_TRUE(window.unconfirmed());
+  EXPECT_TRUE(iconUnconfirmed());
   EXPECT_NE(tip().find("The radio is still transmitting"), std::string::npos) << tip();
 }
 
@@ -165,7 +170,7 @@ TEST_F(ConfirmTest, ARadioThatLeavesTransmitAfterTheSecondRxIsConfirmed) {
   arrive();
   arrive();
   EXPECT_EQ(device.written, "TX;IF;RX;IF;RX;IF;");
-  EXPECT_FALSE(window.unconfirmed());
+  EXPECT_FALSE(iconUnconfirmed());
 }
 
 TEST_F(ConfirmTest, ARadioThatDoesNotTransmitIsShownAndNeverKeyedOnItsWord) {
@@ -175,7 +180,7 @@ TEST_F(ConfirmTest, ARadioThatDoesNotTransmitIsShownAndNeverKeyedOnItsWord) {
   arrive();
   EXPECT_EQ(device.written, "TX;IF;") << "no \"TX;\" on the radio's word alone";
   EXPECT_EQ(form.lampColour(), kLampRed);
-  EXPECT_TRUE(window.unconfirmed());
+  EXPECT_TRUE(iconUnconfirmed());
   EXPECT_NE(tip().find("The radio is not transmitting"), std::string::npos) << tip();
 }
 
@@ -193,7 +198,7 @@ TEST_F(ConfirmTest, ANewerRequestMakesTheOlderUnansweredQueryMoot) {
   radio.answerNow();
   arrive();
   EXPECT_EQ(device.written, "TX;IF;RX;IF;");
-  EXPECT_FALSE(window.unconfirmed());
+  EXPECT_FALSE(iconUnconfirmed());
 }
 
 TEST_F(ConfirmTest, AFloodOfRequestsLeavesNoBacklogOfQueries) {
@@ -207,7 +212,7 @@ TEST_F(ConfirmTest, AFloodOfRequestsLeavesNoBacklogOfQueries) {
   radio.answerNow();
   arrive();
   EXPECT_EQ(queries(), 2u) << "nothing more to ask";
-  EXPECT_FALSE(window.unconfirmed()) << "the last query, after the last \"RX;\", finds the radio receiving";
+  EXPECT_FALSE(iconUnconfirmed()) << "the last query, after the last \"RX;\", finds the radio receiving";
   EXPECT_EQ(std::count(device.written.begin(), device.written.end(), ';'), 1002);
 }
 
@@ -216,13 +221,13 @@ TEST_F(ConfirmTest, TurnedOffItsNoteAndMarkGoAndAQueryOnTheLineIsMoot) {
   radio.silent = true;
   host(0, 1);
   ASSERT_TRUE(window.elapse(form, TimerId::radioAnswer));
-  ASSERT_TRUE(window.unconfirmed());
+  ASSERT_TRUE(iconUnconfirmed());
   host(0, 0);
   form.menuChosen(MenuItem::confirmRadio);
-  EXPECT_FALSE(window.unconfirmed());
+  EXPECT_FALSE(iconUnconfirmed());
   EXPECT_EQ(tip(), std::string(kLampToolTip));
   ASSERT_TRUE(window.elapse(form, TimerId::radioAnswer));
-  EXPECT_FALSE(window.unconfirmed()) << "the withdrawn query's time says nothing";
+  EXPECT_FALSE(iconUnconfirmed()) << "the withdrawn query's time says nothing";
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace tavilo::test {
 
 class FakeSockets final : public ShareSockets {
  public:
-  std::optional<std::string> listen(std::uint16_t port) override {
+  std::optional<ShareListenFailure> listen(std::uint16_t port) override {
     listens.push_back(port);
     if (refusal) return refusal;
     listeningAt = port;
@@ -40,7 +40,7 @@ class FakeSockets final : public ShareSockets {
   // What the client has read since the last call.
   std::string take(ShareClientId client) { return std::exchange(read[client], {}); }
 
-  std::optional<std::string> refusal;  // why listen() fails, when it does
+  std::optional<ShareListenFailure> refusal;  // why listen() fails, when it does
   std::optional<std::uint16_t> listeningAt;
   std::vector<std::uint16_t> listens;
   int stops = 0;

@@ -98,7 +98,7 @@ TEST_F(ShareTest, TheMenuOffersPort4532AndStoresTheChoice) {
 }
 
 TEST_F(ShareTest, APortThatWillNotOpenIsToldAndTheProgramGoesOn) {
-  sockets.refusal = "127.0.0.1:45123 is in use by another program";
+  sockets.refusal = ShareListenFailure{{"127.0.0.1", 45123, false}, ShareListenFailure::Cause::inUse, {}};
   start();
   const std::string note = "The radio is not shared on port 45123: 127.0.0.1:45123 is in use by another program";
   EXPECT_TRUE(tipSays(note)) << tip();

@@ -1,6 +1,6 @@
 // The window's icon as the core chooses it: the lamp's colour, the amber mark while the radio says
 // otherwise, and grey while no port is open, whatever the lamp and the radio say; the window is told
-// when the icon changes, and only then.
+// when the icon changes, and only then, at most every kIconFollowsLampEvery, the one chosen last.
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,6 +44,8 @@ struct Rig {
   Form form{serial, store, window, hook, std::chrono::minutes(1)};
 
   void host(std::int64_t state) { form.windowMessage(*hook.id, 0, state); }
+  // The icon's period runs out, if it runs: the window is told what was chosen last, if anything new.
+  void iconFollows() { (void)window.elapse(form, TimerId::windowIcon); }
 };
 
 struct Step {
@@ -138,6 +140,7 @@ TEST(WindowIconThroughTheForm, FollowsTheLampTheRadiosWordAndWhetherAPortIsOpen)
     for (const Step& step : scenario.steps) {
       const std::size_t toldBefore = rig.window.icons.size();
       step.act(rig);
+      rig.iconFollows();
       const std::string what = std::string(scenario.name) + ", " + step.what;
       EXPECT_EQ(rig.window.lamp, step.lamp) << what << ": the lamp";
       if (step.newIcon) {
@@ -155,8 +158,54 @@ TEST(WindowIconThroughTheForm, FollowsTheLampTheRadiosWordAndWhetherAPortIsOpen)
 
 TEST_F(FormTest, TheWindowIsToldItsIconAtStartUpAlsoWhenItIsTheOneItShowsAlready) {
   form.load();
+  ASSERT_TRUE(window.elapse(form, TimerId::windowIcon)) << "start-up chooses the first icon";
   ASSERT_FALSE(window.icons.empty());
   EXPECT_EQ(window.icons.back(), WindowIcon::receive);
+}
+
+TEST(WindowIconPace, ManyChangesWithinOnePeriodReachTheWindowAsOneIconTheLast) {
+  const struct {
+    const char* what;
+    int requests;  // alternating transmit and receive, starting with transmit
+    std::optional<WindowIcon> told;
+  } cases[] = {
+      {"one transmit request", 1, WindowIcon::transmit},
+      {"transmit and back to receive", 2, std::nullopt},
+      {"a flood that ends transmitting", 1001, WindowIcon::transmit},
+      {"a flood that ends receiving", 1000, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Rig rig;
+    rig.form.load();
+    rig.iconFollows();
+    const std::vector<WindowIcon> atStart = rig.window.icons;
+    ASSERT_EQ(atStart, std::vector{WindowIcon::receive}) << c.what;
+    for (int i = 0; i < c.requests; ++i) {
+      rig.host(i % 2 == 0 ? 1 : 0);
+      ASSERT_EQ(rig.window.icons, atStart) << c.what << ": nothing before the period is over";
+      ASSERT_EQ(rig.window.timers.at(TimerId::windowIcon), kIconFollowsLampEvery)
+          << c.what << ": the icon's period runs, from the first change";
+    }
+    EXPECT_EQ(rig.window.lamp, c.requests % 2 == 1 ? kLampRed : kLampGreen) << c.what << ": the lamp is drawn at once";
+    ASSERT_TRUE(rig.window.elapse(rig.form, TimerId::windowIcon)) << c.what;
+    std::vector<WindowIcon> wanted = atStart;
+    if (c.told) wanted.push_back(*c.told);
+    EXPECT_EQ(rig.window.icons, wanted) << c.what << ": the last icon chosen, once, and only if it is new";
+    EXPECT_FALSE(rig.window.timers.contains(TimerId::windowIcon)) << c.what << ": nothing more to show";
+  }
+}
+
+TEST(WindowIconPace, AChangeAfterThePeriodStartsTheNextOne) {
+  Rig rig;
+  rig.form.load();
+  rig.iconFollows();
+  rig.host(1);
+  rig.iconFollows();
+  ASSERT_EQ(rig.window.icons, (std::vector{WindowIcon::receive, WindowIcon::transmit}));
+  rig.host(0);
+  ASSERT_TRUE(rig.window.timers.contains(TimerId::windowIcon));
+  rig.iconFollows();
+  EXPECT_EQ(rig.window.icons, (std::vector{WindowIcon::receive, WindowIcon::transmit, WindowIcon::receive}));
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class Clock final : public RadioQuestions::Clock {
 
 class Sockets final : public ShareSockets {
  public:
-  std::optional<std::string> listen(std::uint16_t) override { return std::nullopt; }
+  std::optional<ShareListenFailure> listen(std::uint16_t) override { return std::nullopt; }
   void stopListening() override {}
   std::size_t send(ShareClientId client, std::string_view bytes) override {
     if (deaf) unread[client] += bytes.size();

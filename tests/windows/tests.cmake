@@ -10,7 +10,7 @@ tavilo_warnings(tavilo-wine-probe)
 
 # The line and the store alone, against COM1 and the registry.
 add_executable(tavilo-wine-parts ${CMAKE_CURRENT_LIST_DIR}/parts.cpp ${PROJECT_SOURCE_DIR}/windows/serial_device.cpp
-  ${PROJECT_SOURCE_DIR}/windows/settings_store.cpp)
+  ${PROJECT_SOURCE_DIR}/windows/system_words.cpp ${PROJECT_SOURCE_DIR}/windows/settings_store.cpp)
 target_compile_definitions(tavilo-wine-parts PRIVATE ${tavilo_win32_definitions})
 target_link_libraries(tavilo-wine-parts PRIVATE tavilo_core advapi32)
 tavilo_warnings(tavilo-wine-parts)
@@ -19,7 +19,8 @@ tavilo_warnings(tavilo-wine-parts)
 include(GoogleTest)
 add_executable(tavilo_win_tests ${CMAKE_CURRENT_LIST_DIR}/serial_device_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_test.cpp
-  ${PROJECT_SOURCE_DIR}/windows/serial_device.cpp ${PROJECT_SOURCE_DIR}/windows/menu.cpp)
+  ${PROJECT_SOURCE_DIR}/windows/serial_device.cpp ${PROJECT_SOURCE_DIR}/windows/system_words.cpp
+  ${PROJECT_SOURCE_DIR}/windows/menu.cpp)
 target_compile_definitions(tavilo_win_tests PRIVATE ${tavilo_win32_definitions})
 target_link_libraries(tavilo_win_tests PRIVATE tavilo_core GTest::gtest GTest::gtest_main user32)
 tavilo_warnings(tavilo_win_tests)
