@@ -11,6 +11,7 @@
 
 #include "mainwindow/layout.h"
 #include "windows/menu.h"
+#include "windows/window.h"
 
 namespace tavilo {
 namespace {
@@ -89,8 +90,8 @@ class SystemMenuTest : public ::testing::Test {
     windowClass.hInstance = GetModuleHandleA(nullptr);
     windowClass.lpszClassName = kClass;
     RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, kClass, "menu test", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                             0, 0, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    window = CreateWindowExA(win32::kMainExStyle, kClass, "menu test", win32::kMainStyle, 0, 0, 200, 100, nullptr,
+                             nullptr, windowClass.hInstance, nullptr);
     ASSERT_NE(window, nullptr);
     systemMenu = GetSystemMenu(window, FALSE);
     ASSERT_NE(systemMenu, nullptr);
