@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mainwindow/layout.h"
+#include "tests/windows/test_window_class.h"
 #include "windows/menu.h"
 #include "windows/window.h"
 
@@ -85,13 +86,8 @@ TEST(WindowMenu, ItemsSubmenuChecksAndSeparatorsStandWhereTheTableSays) {
 class SystemMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kClass;
-    RegisterClassA(&windowClass);
-    window = CreateWindowExA(win32::kMainExStyle, kClass, "menu test", win32::kMainStyle, 0, 0, 200, 100, nullptr,
-                             nullptr, windowClass.hInstance, nullptr);
+    window = CreateWindowExA(win32::kMainExStyle, windowClass.name(), "menu test", win32::kMainStyle, 0, 0, 200,
+                             100, nullptr, nullptr, TestWindowClass::instance(), nullptr);
     ASSERT_NE(window, nullptr);
     systemMenu = GetSystemMenu(window, FALSE);
     ASSERT_NE(systemMenu, nullptr);
@@ -100,10 +96,9 @@ class SystemMenuTest : public ::testing::Test {
   }
   void TearDown() override {
     if (window != nullptr) DestroyWindow(window);
-    UnregisterClassA(kClass, GetModuleHandleA(nullptr));
   }
 
-  static constexpr char kClass[] = "TaviloMenuTest";
+  TestWindowClass windowClass{"TaviloMenuTest", DefWindowProcA};
   HWND window = nullptr;
   HMENU systemMenu = nullptr;
   int ownItems = 0;  // the system's own, before ours
