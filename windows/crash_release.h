@@ -1,5 +1,6 @@
-// The last net for a crash: an unhandled-exception filter that writes the bytes releasing a keyed radio
-// to the open line, before the crash goes on as it would have.
+// The last nets for a crash: an unhandled-exception filter, a SIGABRT handler for abort() and a
+// terminate handler for an uncaught C++ exception, each of which writes the bytes releasing a keyed
+// radio to the open line, once among them, before the crash goes on as it would have.
 #pragma once
 
 #include "serial/emergency_release.h"
@@ -7,8 +8,8 @@
 
 namespace tavilo {
 
-// Installs the filter for its lifetime, in front of the one there was, which it then calls. The
-// release and the line must outlive it; one at a time.
+// Installs the three for its lifetime, each in front of the one there was, which it then hands on to.
+// The release and the line must outlive it; one at a time.
 class CrashRelease {
  public:
   CrashRelease(const EmergencyRelease& release, const SerialDeviceWin& line);

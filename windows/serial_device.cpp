@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "windows/system_words.h"
 
@@ -94,8 +95,10 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
   // The \\.\ prefix reaches COM10 and above too, which the plain name does not.
   char name[16];
   std::snprintf(name, sizeof name, "\\\\.\\COM%d", static_cast<int>(port));
-  handle_ = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (handle_ == INVALID_HANDLE_VALUE) {
+  // Set up on its own and published in handle_ only when done: the crash handlers write to whatever
+  // handle_ names, and only a line with its write time-outs set bounds that write.
+  const HANDLE line = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (line == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return fail(Cause::missing);
     // A COM port is never shared: refused access is another program holding it.
@@ -103,22 +106,27 @@ bool SerialDeviceWin::open(std::int16_t port, const LineSettings& settings, Mode
       return fail(Cause::inUse);
     return fail(Cause::other, systemWords(error));
   }
+  const auto setUpFailed = [line, this](Cause cause, std::string detail = {}) {
+    CloseHandle(line);
+    return fail(cause, std::move(detail));
+  };
   lines_ = lines;
   // First of all, before the line is set up: a driver may raise a line on open, and an interface that
   // keys on it would be transmitting. A device without modem lines refuses; the DCB below decides.
-  if (!lines.dtr) EscapeCommFunction(handle_, CLRDTR);
-  if (!lines.rts) EscapeCommFunction(handle_, CLRRTS);
+  if (!lines.dtr) EscapeCommFunction(line, CLRDTR);
+  if (!lines.rts) EscapeCommFunction(line, CLRRTS);
   DCB current{};
   current.DCBlength = sizeof current;
-  if (!GetCommState(handle_, &current)) return fail(Cause::other, "it is not a serial port");
+  if (!GetCommState(line, &current)) return setUpFailed(Cause::other, "it is not a serial port");
   DCB dcb = lineControlBlock(current, settings, lines_);
-  if (!SetCommState(handle_, &dcb)) return fail(Cause::settingsRefused);
+  if (!SetCommState(line, &dcb)) return setUpFailed(Cause::settingsRefused);
   COMMTIMEOUTS timeouts = boundedTimeouts(settings.baud);
-  if (!SetCommTimeouts(handle_, &timeouts)) return fail(Cause::other, systemWords(GetLastError()));
+  if (!SetCommTimeouts(line, &timeouts)) return setUpFailed(Cause::other, systemWords(GetLastError()));
   // What the radio sent while the port was closed (answers nobody read, what the driver kept) is no
   // answer to anything the program asks on this line.
-  PurgeComm(handle_, PURGE_RXCLEAR);
+  PurgeComm(line, PURGE_RXCLEAR);
   port_ = port;
+  handle_ = line;
   return true;
 }
 

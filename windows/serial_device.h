@@ -28,8 +28,9 @@ class SerialDeviceWin final : public SerialDevice {
   std::size_t read(std::span<char> into) override;
   std::string deviceName() const override;
 
-  // The open line's handle, INVALID_HANDLE_VALUE while closed: for the crash filter, which may read it
-  // from any thread. It never names a handle already closed.
+  // The open line's handle, INVALID_HANDLE_VALUE while closed: for the crash handlers, which may read
+  // it from any thread. It never names a handle already closed, nor one whose write time-outs are not
+  // set yet.
   HANDLE openLine() const { return handle_.load(); }
 
  private:

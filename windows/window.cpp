@@ -13,9 +13,6 @@
 namespace tavilo {
 namespace {
 
-constexpr DWORD kMainStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-constexpr DWORD kMainExStyle = WS_EX_DLGMODALFRAME | WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-
 std::optional<ControlId> idOfControl(int id) {
   const int index = id - win32::kFirstControlId;
   if (index < 0 || index >= static_cast<int>(kControlCount)) return std::nullopt;
@@ -75,10 +72,10 @@ WindowWin::WindowWin(HINSTANCE instance) : lamp_(kLampGreen) {
   // the window then appears.
   const Box& button = controlLayout(ControlId::Command1).box;
   RECT frame{0, 0, pixels(2 * button.left + button.width), pixels(kClientHeight)};
-  AdjustWindowRectEx(&frame, kMainStyle, FALSE, kMainExStyle);
+  AdjustWindowRectEx(&frame, win32::kMainStyle, FALSE, win32::kMainExStyle);
   const std::string caption(kCaption);
-  CreateWindowExA(kMainExStyle, win32::kMainClass, caption.c_str(), kMainStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                  frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
+  CreateWindowExA(win32::kMainExStyle, win32::kMainClass, caption.c_str(), win32::kMainStyle, CW_USEDEFAULT,
+                  CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
   if (hwnd_ != nullptr) {
     createControls(instance);
     installSystemMenu();

@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "mainwindow/layout.h"
+#include "tests/windows/test_window_class.h"
 #include "tools/host_link_win.h"
 
 namespace tavilo {
 namespace {
-
-constexpr char kClass[] = "TaviloHostLinkTest";
 
 struct Received {
   UINT message;
@@ -36,11 +35,6 @@ LRESULT CALLBACK recordingProcedure(HWND window, UINT message, WPARAM wParam, LP
 class HostLinkWinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = recordingProcedure;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kClass;
-    RegisterClassA(&windowClass);
     g_received.clear();
     const HWND probe = window("probe");
     if (probe == nullptr) {
@@ -54,8 +48,8 @@ class HostLinkWinTest : public ::testing::Test {
   }
   // Never shown: the host reaches a window that is starting or hidden as well.
   HWND window(const std::string& title, HWND owner = nullptr) {
-    const HWND w = CreateWindowA(kClass, title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, owner, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    const HWND w = CreateWindowA(windowClass_.name(), title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, owner,
+                                 nullptr, TestWindowClass::instance(), nullptr);
     if (w != nullptr) created_.push_back(w);
     return w;
   }
@@ -63,6 +57,7 @@ class HostLinkWinTest : public ::testing::Test {
     const std::vector<HWND> all = tools::findMainWindows();
     return std::find(all.begin(), all.end(), w) != all.end();
   }
+  TestWindowClass windowClass_{"TaviloHostLinkTest", recordingProcedure};
   std::vector<HWND> created_;
 };
 
@@ -115,8 +110,8 @@ TEST_F(HostLinkWinTest, AHungWindowCostsOneTimeOutNotOneAMessage) {
   HANDLE release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HWND hung = nullptr;
   std::thread owner([&] {
-    hung = CreateWindowA(kClass, "hung", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+    hung = CreateWindowA(windowClass_.name(), "hung", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, nullptr,
+                         TestWindowClass::instance(), nullptr);
     SetEvent(created);
     WaitForSingleObject(release, INFINITE);
     DestroyWindow(hung);

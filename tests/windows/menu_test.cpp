@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "mainwindow/layout.h"
+#include "tests/windows/test_window_class.h"
 #include "windows/menu.h"
+#include "windows/window.h"
 
 namespace tavilo {
 namespace {
@@ -84,13 +86,8 @@ TEST(WindowMenu, ItemsSubmenuChecksAndSeparatorsStandWhereTheTableSays) {
 class SystemMenuTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kClass;
-    RegisterClassA(&windowClass);
-    window = CreateWindowExA(0, kClass, "menu test", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                             0, 0, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    window = CreateWindowExA(win32::kMainExStyle, windowClass.name(), "menu test", win32::kMainStyle, 0, 0, 200,
+                             100, nullptr, nullptr, TestWindowClass::instance(), nullptr);
     ASSERT_NE(window, nullptr);
     systemMenu = GetSystemMenu(window, FALSE);
     ASSERT_NE(systemMenu, nullptr);
@@ -99,10 +96,9 @@ class SystemMenuTest : public ::testing::Test {
   }
   void TearDown() override {
     if (window != nullptr) DestroyWindow(window);
-    UnregisterClassA(kClass, GetModuleHandleA(nullptr));
   }
 
-  static constexpr char kClass[] = "TaviloMenuTest";
+  TestWindowClass windowClass{"TaviloMenuTest", DefWindowProcA};
   HWND window = nullptr;
   HMENU systemMenu = nullptr;
   int ownItems = 0;  // the system's own, before ours

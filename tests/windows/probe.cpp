@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <sddl.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -356,10 +357,32 @@ int openMenus(int timeoutMs) {
   return menus.empty() ? 1 : 0;
 }
 
-// A crash of the program, as its own bug would crash it: a thread started in its process at address 0,
-// which faults at once and finds no handler but the process's unhandled-exception filter. The program
-// itself carries no way to be crashed on purpose.
-int fault() {
+// Where a function of a DLL stands in another process: its offset in the DLL here, from wherever the
+// DLL was loaded there. Null when the process has not loaded the DLL.
+LPTHREAD_START_ROUTINE remoteFunction(DWORD pid, const char* dll, const char* function) {
+  const HMODULE here = LoadLibraryA(dll);
+  const FARPROC local = here == nullptr ? nullptr : GetProcAddress(here, function);
+  if (local == nullptr) return nullptr;
+  const HANDLE modules = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
+  if (modules == INVALID_HANDLE_VALUE) return nullptr;
+  BYTE* there = nullptr;
+  MODULEENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Module32First(modules, &entry); more && there == nullptr; more = Module32Next(modules, &entry)) {
+    if (_stricmp(entry.szModule, dll) == 0) there = entry.modBaseAddr;
+  }
+  CloseHandle(modules);
+  if (there == nullptr) return nullptr;
+  const auto offset = reinterpret_cast<BYTE*>(local) - reinterpret_cast<BYTE*>(here);
+  return reinterpret_cast<LPTHREAD_START_ROUTINE>(there + offset);
+}
+
+// A crash of the program, as its own bug would crash it: a thread started in its process, either at
+// address 0 ("fault"), which faults at once and finds no handler but the process's unhandled-exception
+// filter, or at the C runtime's abort() ("abort"), which ends the process as an uncaught C++ exception
+// or a failed assertion does, without any exception. The program itself carries no way to be crashed
+// on purpose.
+int crash(const char* how) {
   HWND main = mainWindow();
   DWORD pid = 0;
   if (main == nullptr || GetWindowThreadProcessId(main, &pid) == 0) {
@@ -369,8 +392,11 @@ int fault() {
   HANDLE process = OpenProcess(PROCESS_CREATE_THREAD | PROCESS_QUERY_INFORMATION | PROCESS_VM_OPERATION |
                                    PROCESS_VM_WRITE | PROCESS_VM_READ,
                                FALSE, pid);
-  const LPTHREAD_START_ROUTINE nowhere = nullptr;
-  HANDLE thread = process == nullptr ? nullptr : CreateRemoteThread(process, nullptr, 0, nowhere, nullptr, 0, nullptr);
+  const bool aborts = std::strcmp(how, "abort") == 0;
+  const LPTHREAD_START_ROUTINE start = aborts ? remoteFunction(pid, "msvcrt.dll", "abort") : nullptr;
+  HANDLE thread = process == nullptr || (aborts && start == nullptr)
+                      ? nullptr
+                      : CreateRemoteThread(process, nullptr, 0, start, nullptr, 0, nullptr);
   std::printf("injected=%d\n", thread != nullptr ? 1 : 0);
   if (thread != nullptr) CloseHandle(thread);
   if (process != nullptr) CloseHandle(process);
@@ -462,7 +488,7 @@ int command(const char* what) {
   if (std::strcmp(what, "restore") == 0) return PostMessageA(main, WM_SYSCOMMAND, SC_RESTORE, 0) ? 0 : 1;
   if (std::strcmp(what, "close") == 0) return PostMessageA(main, WM_CLOSE, 0, 0) ? 0 : 1;
   if (std::strcmp(what, "activate") == 0) return SetForegroundWindow(main) ? 0 : 1;
-  if (std::strcmp(what, "fault") == 0) return fault();
+  if (std::strcmp(what, "fault") == 0 || std::strcmp(what, "abort") == 0) return crash(what);
   return 2;
 }
 
@@ -613,7 +639,7 @@ int main(int argc, char** argv) {
   if (argc >= 2) return command(argv[1]);
   std::fprintf(stderr, "usage: probe state | box TEXT TIMEOUT_MS [dismiss | yes | no] | any-box TIMEOUT_MS [dismiss]\n"
                "       probe send F S | resources EXE | tooltip TIMEOUT_MS | restore | close | close-all | activate |"
-               " fault | windows | work-area\n"
+               " fault | abort | windows | work-area\n"
                "       probe backlog F S COUNT END_SESSION_WPARAM | send-every F S COUNT INTERVAL_MS |"
                " cancel-mode TIMEOUT_MS\n"
                "       probe menus TIMEOUT_MS\n"

@@ -14,7 +14,6 @@ SYSTEM_DLLS = {"KERNEL32.dll", "USER32.dll", "GDI32.dll", "COMCTL32.dll", "ADVAP
 EXECUTABLES = (("tavilo-ptt.exe", "(Windows GUI)"), ("tavilo-ptt-send.exe", "(Windows CUI)"))
 SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", ".."))
 PACKAGED = {"tavilo-ptt.exe", "tavilo-ptt-send.exe", "README.txt", "LICENSE.txt"}
-COPYRIGHT = b"Copyright (c) 2026 The TAVILO Kenwood PTT developers"
 
 
 def resources_wanted(name):
@@ -105,7 +104,7 @@ class Package(BehaviourTest):
                             f"{name} has CRLF line ends, and only those")
         with open(os.path.join(SOURCE_DIR, "LICENSE"), "rb") as f:
             self.assertEqual(licence, f.read().replace(b"\n", b"\r\n"), "LICENSE.txt is the licence")
-        self.assertIn(COPYRIGHT, licence, "the licence's copyright line")
+        self.assertIn(project.copyright_line().encode() + b"\r\n", licence, "the licence's copyright line")
         self.assertReadmeIsTheUsersGuide(readme.decode("utf-8-sig"))
 
     def assertReadmeIsTheUsersGuide(self, text):
