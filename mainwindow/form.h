@@ -151,7 +151,9 @@ class Form final : public WindowEvents {
   // Closes the port. When the close had to drop bytes, the lamp shows what that port's radio is known
   // to have had in full, or transmit when that is not known, and the tooltip says so.
   bool closePort();
-  // Keeps the last-resort handler's bytes what releaseTransmitter() would write now.
+  // Keeps the last-resort handler's bytes what releaseTransmitter() would write now: after every change
+  // of the lamp or the radio's word, and after every write that may leave a fragment or close one (a
+  // command, or a question of Confirm with the radio or a client's).
   void keepReleaseReady();
 
   // Saves a value of the store, except one whose default start-up applies in its place (StandIn). A

@@ -131,7 +131,9 @@ void RadioQuestions::advance() {
     // Its answer is the first thing the radio sends after it: whatever came before is dropped, and an
     // answer begun is no start of this one.
     readAndDrop();
-    if (!comport_.setQuestion(entry.question.command)) {
+    const bool sent = comport_.setQuestion(entry.question.command);
+    if (written_) written_();
+    if (!sent) {
       deliver(entry.done, {});
       continue;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "serial/comport.h"
 #include "serial/line_settings.h"
@@ -68,7 +69,12 @@ class RadioQuestions {
   // Questions waiting their turn, beyond the one on the line; more are not sent.
   static constexpr std::size_t kMostWaiting = 64;
 
-  RadioQuestions(Comport& comport, Clock& clock) : comport_(comport), clock_(clock), input_(comport) {}
+  // Told after every write of a question, whole or cut: the line's radio may now hold a fragment, or
+  // no longer hold one, and what the next command must put first changes with it (closingBytes()).
+  using Written = std::function<void()>;
+
+  RadioQuestions(Comport& comport, Clock& clock, Written written = {})
+      : comport_(comport), clock_(clock), written_(std::move(written)), input_(comport) {}
   RadioQuestions(const RadioQuestions&) = delete;
   RadioQuestions& operator=(const RadioQuestions&) = delete;
 
@@ -115,6 +121,7 @@ class RadioQuestions {
 
   Comport& comport_;
   Clock& clock_;
+  Written written_;
   RadioInput input_;
   std::deque<Entry> queue_;
   std::optional<OnTheLine> current_;
