@@ -53,7 +53,9 @@ std::uint32_t baudOf(const Comport& comport) {
 }  // namespace
 
 void Form::testRadio() {
-  if (lamp_ == kLampRed) {
+  // The test moves the line to other speeds, where a release ("RX;" at a crash) would not reach a
+  // keyed radio: a radio that said it still transmits counts as keyed, whatever the lamp shows.
+  if (lamp_ == kLampRed || radioStillTransmits_) {
     window_.messageBox(kTestWhileTransmitting);
     return;
   }
