@@ -148,8 +148,8 @@ class Form final : public WindowEvents {
   // Before the port closes, is reconfigured or reopens under a keyed transmitter, or before the end:
   // afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
-  // Closes the port. When the close had to drop bytes, the lamp shows what that port's radio is known
-  // to have had in full, or transmit when that is not known, and the tooltip says so.
+  // Closes the port. When the close had to drop bytes that may hold a command, the lamp shows what that
+  // port's radio is known to have had in full, or transmit when that is not known, and the tooltip says so.
   bool closePort();
   // Keeps the last-resort handler's bytes what releaseTransmitter() would write now: after every change
   // of the lamp or the radio's word, and after every write that may leave a fragment or close one (a
