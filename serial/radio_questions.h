@@ -22,6 +22,8 @@ namespace tavilo {
 // plus the time the question and an answer of `answerBytes` take on the line with the margin every
 // write has (writeTimeLimit). About 0.37 s for "IF;" at 9600 baud, 0.3 s for "ID;".
 std::chrono::milliseconds answerTimeLimit(std::uint32_t baud, std::size_t questionBytes, std::size_t answerBytes);
+// The same at the speed of the port's settings in force.
+std::chrono::milliseconds answerTimeLimit(const Comport& comport, std::size_t questionBytes, std::size_t answerBytes);
 
 // The commands that key the radio are no questions: they are written at once and whole, whenever they
 // come, between the writes of questions (each question is one write); a question never delays them and
