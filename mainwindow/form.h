@@ -138,9 +138,10 @@ class Form final : public WindowEvents {
   // The window's icon as the lamp, the radio's word and the port now say; the window hears of it when
   // it changes, and the first time.
   void showWindowIcon();
-  // The request handler without the guard of the end, for the release that the end itself sends. True
-  // when the request's command went out whole.
-  bool serve(std::int32_t function, std::int32_t state);
+  // The request handler without the guard of the end, for the release that the end itself sends: state 1
+  // transmit, 0 receive, any other nothing (ptt() has already left out every function but 0). True when
+  // the request's command went out whole.
+  bool serve(std::int32_t state);
   // A request of this requester's, as ptt() serves the host's.
   bool request(Requester requester, std::int32_t state);
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.

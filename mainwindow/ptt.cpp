@@ -27,11 +27,10 @@ void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
 
 bool Form::request(Requester requester, std::int32_t state) {
   requester_ = std::move(requester);
-  return serve(0, state);
+  return serve(state);
 }
 
-bool Form::serve(std::int32_t function, std::int32_t state) {
-  if (function != 0) return false;
+bool Form::serve(std::int32_t state) {
   std::string_view command;
   Colour colour = 0;
   if (state == 0) {
@@ -82,7 +81,7 @@ bool Form::serve(std::int32_t function, std::int32_t state) {
 void Form::transmitTimeoutElapsed() {
   if (timeout_.minutes() == 0 || lamp_ != kLampRed) return;
   // As a receive request does. A line that does not take it is tried again after another period.
-  serve(0, 0);
+  serve(0);
   if (lamp_ == kLampRed) {
     timeout_.startAgain();
     return;
@@ -105,7 +104,7 @@ void Form::showNotes() {
 }
 
 void Form::releaseTransmitter() {
-  if (lamp_ == kLampRed || radioStillTransmits_) serve(0, 0);
+  if (lamp_ == kLampRed || radioStillTransmits_) serve(0);
 }
 
 bool Form::closePort() {
