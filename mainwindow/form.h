@@ -139,11 +139,10 @@ class Form final : public WindowEvents {
   // it changes, and the first time.
   void showWindowIcon();
   // The request handler without the guard of the end, for the release that the end itself sends: state 1
-  // transmit, 0 receive, any other nothing (ptt() has already left out every function but 0). True when
-  // the request's command went out whole.
-  bool serve(std::int32_t state);
-  // A request of this requester's, as ptt() serves the host's.
-  bool request(Requester requester, std::int32_t state);
+  // transmit, 0 receive, any other nothing (ptt() has already left out every function but 0). A transmit
+  // that leaves the lamp red makes `requester` the keyer. True when the request's command went out whole.
+  bool serve(std::int32_t state, const Requester& requester);
+  bool serve(std::int32_t state) { return serve(state, Requester{}); }
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
   bool settleFocus();
   // Before the port closes, is reconfigured or reopens under a keyed transmitter, or before the end:
@@ -251,7 +250,6 @@ class Form final : public WindowEvents {
   std::string radioTestDevice_;                        // where the test asked
   std::string radioTestStop_;                          // why it was stopped
   std::string radioTestNote_;                          // the last result
-  Requester requester_;               // of the request being served
   std::optional<Requester> keyer_;    // who turned the lamp red, while it is red
   std::string keyerNote_;
   std::optional<std::uint16_t> sharePort_;  // the port the radio is shared on; none: off
