@@ -96,7 +96,6 @@ class RadioQuestions {
   // A question is on the line, waiting for its answer.
   bool waiting() const { return current_.has_value(); }
   std::size_t queued() const { return queue_.size(); }
-  const RadioInput& input() const { return input_; }
 
  private:
   struct Entry {
