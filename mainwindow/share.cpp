@@ -6,7 +6,6 @@
 #include "mainwindow/form.h"
 #include "ptt/lamp.h"
 #include "settings/keys.h"
-#include "settings/stored_values.h"
 
 namespace tavilo {
 
