@@ -20,7 +20,8 @@ constexpr int kLastListIndex = static_cast<int>(kPortNames.size()) - 1;
 Form::Form(Comport& comport, SettingsStore& store, Window& window, MessageHook& hook,
            std::chrono::milliseconds minute)
     : comport_(comport), store_(store), window_(window), hook_(hook), lamp_(kLampGreen), timeout_(window, minute),
-      questionClock_(window), questions_(comport, questionClock_), probe_(comport, questions_) {
+      questionClock_(window), questions_(comport, questionClock_, [this] { keepReleaseReady(); }),
+      probe_(comport, questions_) {
   for (const ControlLayout& layout : kControls) {
     ControlState& c = state(layout.id);
     c.text = layout.text;

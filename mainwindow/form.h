@@ -140,20 +140,22 @@ class Form final : public WindowEvents {
   // last, if that is not the one it shows (followIcon).
   void showWindowIcon();
   void followIcon();
-  // The request handler without the guard of the end, for the release that the end itself sends. True
-  // when the request's command went out whole.
-  bool serve(std::int32_t function, std::int32_t state);
-  // A request of this requester's, as ptt() serves the host's.
-  bool request(Requester requester, std::int32_t state);
+  // The request handler without the guard of the end, for the release that the end itself sends: state 1
+  // transmit, 0 receive, any other nothing (ptt() has already left out every function but 0). A transmit
+  // that leaves the lamp red makes `requester` the keyer. True when the request's command went out whole.
+  bool serve(std::int32_t state, const Requester& requester);
+  bool serve(std::int32_t state) { return serve(state, Requester{}); }
   // Runs a focus loss that is still waiting; true when the gesture that comes after it may go on.
   bool settleFocus();
   // Before the port closes, is reconfigured or reopens under a keyed transmitter, or before the end:
   // afterwards nothing the host sends could reach that radio in a form it knows.
   void releaseTransmitter();
-  // Closes the port. When the close had to drop bytes, the lamp shows what that port's radio is known
-  // to have had in full, or transmit when that is not known, and the tooltip says so.
+  // Closes the port. When the close had to drop bytes that may hold a command, the lamp shows what that
+  // port's radio is known to have had in full, or transmit when that is not known, and the tooltip says so.
   bool closePort();
-  // Keeps the last-resort handler's bytes what releaseTransmitter() would write now.
+  // Keeps the last-resort handler's bytes what releaseTransmitter() would write now: after every change
+  // of the lamp or the radio's word, and after every write that may leave a fragment or close one (a
+  // command, or a question of Confirm with the radio or a client's).
   void keepReleaseReady();
 
   // Saves a value of the store, except one whose default start-up applies in its place (StandIn). A
@@ -252,7 +254,6 @@ class Form final : public WindowEvents {
   std::string radioTestDevice_;                        // where the test asked
   std::string radioTestStop_;                          // why it was stopped
   std::string radioTestNote_;                          // the last result
-  Requester requester_;               // of the request being served
   std::optional<Requester> keyer_;    // who turned the lamp red, while it is red
   std::string keyerNote_;
   std::optional<std::uint16_t> sharePort_;  // the port the radio is shared on; none: off

@@ -64,4 +64,17 @@ static_assert([] {
   return offered == kOfferedTimeoutMinutes.size();
 }(), "the menu lists its items in order, and offers the time-outs the store reads");
 
+// True when the text ends in the number, and no other digit stands before it.
+constexpr bool endsInNumber(std::string_view text, std::uint32_t number) {
+  do {
+    if (text.empty() || text.back() != static_cast<char>('0' + number % 10)) return false;
+    text.remove_suffix(1);
+    number /= 10;
+  } while (number != 0);
+  return text.empty() || text.back() < '0' || text.back() > '9';
+}
+static_assert(endsInNumber(menuEntry(MenuItem::shareRadio).text, kOfferedRigctlPort),
+              "the sharing item names the port the menu turns on");
+static_assert(!endsInNumber("port 14532", 4532) && !endsInNumber("port 453", 4532) && endsInNumber("7", 7));
+
 }  // namespace tavilo

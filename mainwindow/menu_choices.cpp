@@ -51,7 +51,7 @@ void Form::menuChosen(MenuItem item) {
 }
 
 void Form::toggleModemLine(const SettingKey& key) {
-  const bool raised = raisesLine(readSetting(key, key.startUpDefault));
+  const bool raised = storedOn(readSetting(key, key.startUpDefault));
   // Raising a line is the operator's knowing choice, asked first; lowering it never asks. The host is
   // served while the question is open, and the program may have been told to end meanwhile.
   if (!raised && (!window_.askYesNo(raiseLineQuestion(key.key)) || ended_)) return;
@@ -73,8 +73,8 @@ void Form::showMenuChecks() {
   for (const MenuEntry& item : kMenu) {
     if (isTimeoutItem(item.id)) window_.setMenuChecked(item.id, item.timeoutMinutes == timeout_.minutes());
   }
-  window_.setMenuChecked(MenuItem::dtrHigh, raisesLine(readSetting(kDtrKey, kDtrKey.startUpDefault)));
-  window_.setMenuChecked(MenuItem::rtsHigh, raisesLine(readSetting(kRtsKey, kRtsKey.startUpDefault)));
+  window_.setMenuChecked(MenuItem::dtrHigh, storedOn(readSetting(kDtrKey, kDtrKey.startUpDefault)));
+  window_.setMenuChecked(MenuItem::rtsHigh, storedOn(readSetting(kRtsKey, kRtsKey.startUpDefault)));
   window_.setMenuChecked(MenuItem::confirmRadio, confirm_);
   window_.setMenuChecked(MenuItem::shareRadio, sharePort_.has_value());
 }

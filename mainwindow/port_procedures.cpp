@@ -79,7 +79,7 @@ void Form::settingsFieldLeft() {
 
 bool Form::openPort() {
   // Read at every open, so a value changed in the store applies at the next change of port or settings.
-  const auto raised = [&](const SettingKey& k) { return raisesLine(readSetting(k, k.startUpDefault)); };
+  const auto raised = [&](const SettingKey& k) { return storedOn(readSetting(k, k.startUpDefault)); };
   const bool dtr = raised(kDtrKey);
   const bool rts = raised(kRtsKey);
   (void)comport_.setDtrEnable(dtr);

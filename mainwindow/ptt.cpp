@@ -22,16 +22,10 @@ std::string unsentNote(std::string_view command) {
 
 void Form::ptt(const std::int32_t& function, const std::int32_t& state) {
   if (ended_ || function != 0) return;
-  (void)request({}, state);
+  (void)serve(state);
 }
 
-bool Form::request(Requester requester, std::int32_t state) {
-  requester_ = std::move(requester);
-  return serve(0, state);
-}
-
-bool Form::serve(std::int32_t function, std::int32_t state) {
-  if (function != 0) return false;
+bool Form::serve(std::int32_t state, const Requester& requester) {
   std::string_view command;
   Colour colour = 0;
   if (state == 0) {
@@ -50,8 +44,7 @@ bool Form::serve(std::int32_t function, std::int32_t state) {
   // as it was: the closing of a fragment never completes a command (see SerialControl).
   const bool turned = sent && setLamp(colour);
   // The last transmit request wins, from whichever source: its requester keys the radio now.
-  if (sent && state == 1 && lamp_ == kLampRed) keyer_ = requester_;
-  requester_ = {};
+  if (sent && state == 1 && lamp_ == kLampRed) keyer_ = requester;
   // The command went first; the radio is asked about it after (Confirm with the radio).
   if (confirm_) {
     if (sent && !ended_) {
@@ -82,7 +75,7 @@ bool Form::serve(std::int32_t function, std::int32_t state) {
 void Form::transmitTimeoutElapsed() {
   if (timeout_.minutes() == 0 || lamp_ != kLampRed) return;
   // As a receive request does. A line that does not take it is tried again after another period.
-  serve(0, 0);
+  serve(0);
   if (lamp_ == kLampRed) {
     timeout_.startAgain();
     return;
@@ -105,7 +98,7 @@ void Form::showNotes() {
 }
 
 void Form::releaseTransmitter() {
-  if (lamp_ == kLampRed || radioStillTransmits_) serve(0, 0);
+  if (lamp_ == kLampRed || radioStillTransmits_) serve(0);
 }
 
 bool Form::closePort() {
@@ -128,7 +121,7 @@ bool Form::closePort() {
 
 void Form::lampClicked() {
   if (!settleFocus()) return;
-  (void)request({Requester::Kind::click, 0, {}}, lamp_ == kLampRed ? 0 : 1);
+  (void)serve(lamp_ == kLampRed ? 0 : 1, {Requester::Kind::click, 0, {}});
 }
 
 }  // namespace tavilo

@@ -2,12 +2,10 @@
 #include <chrono>
 #include <string>
 #include <utility>
-#include <variant>
 
 #include "mainwindow/form.h"
 #include "ptt/lamp.h"
 #include "ptt/radio_commands.h"
-#include "serial/line_settings.h"
 #include "serial/radio_models.h"
 #include "settings/keys.h"
 
@@ -44,16 +42,12 @@ std::string nothingAnswered(std::string_view device, std::int16_t port, const Ra
   return text;
 }
 
-std::uint32_t baudOf(const Comport& comport) {
-  const auto parsed = parseLineSettings(comport.settingsText());
-  const auto* settings = std::get_if<LineSettings>(&parsed);
-  return settings != nullptr ? settings->baud : 0;
-}
-
 }  // namespace
 
 void Form::testRadio() {
-  if (lamp_ == kLampRed) {
+  // The test moves the line to other speeds, where a release ("RX;" at a crash) would not reach a
+  // keyed radio: a radio that said it still transmits counts as keyed, whatever the lamp shows.
+  if (lamp_ == kLampRed || radioStillTransmits_) {
     window_.messageBox(kTestWhileTransmitting);
     return;
   }
@@ -144,7 +138,7 @@ void Form::confirm(bool transmit, bool again) {
   // leaves one query on the line and one waiting, never a backlog.
   questions_.withdraw(std::exchange(confirmTicket_, 0));
   const RadioQuestions::Question query{"IF;", RadioAnswerKind::information,
-                                       answerTimeLimit(baudOf(comport_), kQueryBytes, kStatusBytes)};
+                                       answerTimeLimit(comport_, kQueryBytes, kStatusBytes)};
   confirmTicket_ = questions_.ask(query, [this, transmit, again](const RadioQuestions::Result& result) {
     confirmed(transmit, again, result);
   });

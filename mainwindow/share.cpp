@@ -6,7 +6,6 @@
 #include "mainwindow/form.h"
 #include "ptt/lamp.h"
 #include "settings/keys.h"
-#include "settings/stored_values.h"
 
 namespace tavilo {
 
@@ -66,7 +65,7 @@ void Form::showKeyer() {
 
 bool Form::ShareOwner::keyForClient(bool transmit, ShareClientId client, std::string_view peer) {
   if (form_.ended_) return false;
-  return form_.request({Requester::Kind::client, client, std::string(peer)}, transmit ? 1 : 0);
+  return form_.serve(transmit ? 1 : 0, {Requester::Kind::client, client, std::string(peer)});
 }
 
 bool Form::ShareOwner::sentTransmit() const { return form_.lamp_ == kLampRed; }
@@ -77,7 +76,7 @@ void Form::ShareOwner::clientLeft(ShareClientId client) {
   const auto& keyer = form_.keyer_;
   if (!form_.ended_ && keyer && keyer->kind == Requester::Kind::client && keyer->client == client &&
       form_.lamp_ == kLampRed) {
-    (void)form_.request({}, 0);
+    (void)form_.serve(0);
   }
   form_.showKeyer();
 }

@@ -28,7 +28,7 @@ void Form::load() {
   const int minutes = transmitTimeoutMinutes(readSetting(kTxTimeoutKey, kTxTimeoutKey.startUpDefault));
   timeout_.choose(minutes, lamp_ == kLampRed);
   // So too "Confirm with the radio": a request served under a box of start-up is confirmed as any other.
-  confirm_ = confirmsWithRadio(readSetting(kConfirmKey, kConfirmKey.startUpDefault));
+  confirm_ = storedOn(readSetting(kConfirmKey, kConfirmKey.startUpDefault));
 
   // The host's message gets its number and the window its hook: from here on the host is served, also
   // while a box that start-up shows is open.

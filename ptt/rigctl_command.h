@@ -10,20 +10,17 @@
 
 namespace tavilo {
 
-// The protocol's error numbers, as they appear after "RPRT". The client names them: -1 "Invalid
-// parameter", -4 "Feature not implemented", -5 "Communication timed out", -6 an I/O error, -7 an
-// internal error, -8 "Protocol error", -9 "Command rejected by the rig", -11 "Feature not available",
-// -16 "Invalid VFO".
+// The protocol's error numbers this program replies with, as they appear after "RPRT". The client
+// names them: -1 "Invalid parameter", -5 "Communication timed out", -6 an I/O error, -7 an internal
+// error, -8 "Protocol error", -9 "Command rejected by the rig", -11 "Feature not available".
 enum class RigError : int {
   InvalidParameter = -1,
-  NotImplemented = -4,
   Timeout = -5,
   IoError = -6,
   Internal = -7,
   Protocol = -8,
   Rejected = -9,
   NotAvailable = -11,
-  InvalidVfo = -16,
 };
 
 enum class Vfo { A, B };

@@ -7,18 +7,8 @@
 
 #include "ptt/rigctl_kenwood.h"
 #include "ptt/rigctl_reply.h"
-#include "serial/line_settings.h"
 
 namespace tavilo {
-namespace {
-
-std::uint32_t baudInForce(const Comport& comport) {
-  const auto parsed = parseLineSettings(comport.settingsText());
-  const auto* settings = std::get_if<LineSettings>(&parsed);
-  return settings != nullptr ? settings->baud : 0;
-}
-
-}  // namespace
 
 std::optional<std::string> RigctlServer::start(std::uint16_t port) {
   stop();
@@ -128,8 +118,7 @@ void RigctlServer::answer(ShareClientId id, Client& client, const RigRequest& re
   }
   client.busy = true;
   const RadioQuestions::Question asked{question->command, question->answer,
-                                       answerTimeLimit(baudInForce(comport_), question->command.size(),
-                                                       question->answerBytes)};
+                                       answerTimeLimit(comport_, question->command.size(), question->answerBytes)};
   // The result may come from inside ask() (a closed port): the client is looked up again there.
   const RadioQuestions::Ticket ticket = questions_.ask(
       asked, [this, id, request](const RadioQuestions::Result& result) { answered(id, request, result); });

@@ -41,8 +41,9 @@ class Comport {
   // What the next write on the port in force puts before its command, so that the radio discards a
   // fragment it holds (see SerialControl); empty when it holds none.
   virtual std::string_view closingBytes() const = 0;
-  // True, once, after a close that had to drop bytes still queued: lastWholeCommand() then says what
-  // the port's radio is known to have had in full.
+  // True, once, after a close that had to drop bytes still queued among which a command (or part of
+  // one) may be: lastWholeCommand() then says what the port's radio is known to have had in full. A close
+  // that may have dropped only questions leaves it false: the radio had every command.
   virtual bool takeCloseDrop() = 0;
   // Why the port is closed when opening it last failed, with the port number it was; empty while
   // the last open succeeded, or before the first.

@@ -30,7 +30,6 @@ class RadioInput {
     for (;;) {
       followLine();
       const std::size_t n = comport_.input(chunk_);
-      bytesRead_ += n;
       total += n;
       reader_.feed({chunk_.data(), n}, take);
       if (n < chunk_.size()) return false;
@@ -43,7 +42,6 @@ class RadioInput {
 
   // Bytes of the answer begun; never more than kLongestRadioAnswer.
   std::size_t pending() const { return reader_.pending(); }
-  std::uint64_t bytesRead() const { return bytesRead_; }
 
  private:
   // The port closed, opened again, changed or took other settings since the last read: the answer
@@ -58,7 +56,6 @@ class RadioInput {
   Comport& comport_;
   RadioAnswerReader reader_;
   std::uint32_t seenChanges_;
-  std::uint64_t bytesRead_ = 0;
   std::array<char, 256> chunk_{};
 };
 

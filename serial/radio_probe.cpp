@@ -16,12 +16,9 @@ constexpr std::size_t kAnswerBytes = 8;
 }  // namespace
 
 RadioQuestions::Question RadioProbe::question(const char* command, RadioAnswerKind kind) const {
-  const auto parsed = parseLineSettings(comport_.settingsText());
-  const auto* settings = std::get_if<LineSettings>(&parsed);
-  const std::uint32_t baud = settings != nullptr ? settings->baud : 0;
   // At a speed the radio is not set to, what it made of earlier bytes may come back as "?;" or "E;"
   // before the answer: only the answer, or the time, ends the question.
-  return {command, kind, answerTimeLimit(baud, kQuestionBytes, kAnswerBytes), false};
+  return {command, kind, answerTimeLimit(comport_, kQuestionBytes, kAnswerBytes), false};
 }
 
 void RadioProbe::start(Finished finished) {

@@ -2,6 +2,7 @@
 #include "serial/radio_questions.h"
 
 #include <utility>
+#include <variant>
 
 namespace tavilo {
 namespace {
@@ -24,6 +25,12 @@ bool isRefusal(RadioAnswerKind kind) {
 std::chrono::milliseconds answerTimeLimit(std::uint32_t baud, std::size_t questionBytes, std::size_t answerBytes) {
   const std::uint32_t perByte = writeTimeLimit(baud).perByteMs;
   return std::chrono::milliseconds(kRadioMs + perByte * static_cast<std::uint32_t>(questionBytes + answerBytes));
+}
+
+std::chrono::milliseconds answerTimeLimit(const Comport& comport, std::size_t questionBytes, std::size_t answerBytes) {
+  const auto parsed = parseLineSettings(comport.settingsText());
+  const auto* settings = std::get_if<LineSettings>(&parsed);
+  return answerTimeLimit(settings != nullptr ? settings->baud : 0, questionBytes, answerBytes);
 }
 
 void RadioQuestions::deliver(Done& done, Result result) {
@@ -131,7 +138,9 @@ void RadioQuestions::advance() {
     // Its answer is the first thing the radio sends after it: whatever came before is dropped, and an
     // answer begun is no start of this one.
     readAndDrop();
-    if (!comport_.setQuestion(entry.question.command)) {
+    const bool sent = comport_.setQuestion(entry.question.command);
+    if (written_) written_();
+    if (!sent) {
       deliver(entry.done, {});
       continue;
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "serial/comport.h"
 #include "serial/line_settings.h"
@@ -21,6 +22,8 @@ namespace tavilo {
 // plus the time the question and an answer of `answerBytes` take on the line with the margin every
 // write has (writeTimeLimit). About 0.37 s for "IF;" at 9600 baud, 0.3 s for "ID;".
 std::chrono::milliseconds answerTimeLimit(std::uint32_t baud, std::size_t questionBytes, std::size_t answerBytes);
+// The same at the speed of the port's settings in force.
+std::chrono::milliseconds answerTimeLimit(const Comport& comport, std::size_t questionBytes, std::size_t answerBytes);
 
 // The commands that key the radio are no questions: they are written at once and whole, whenever they
 // come, between the writes of questions (each question is one write); a question never delays them and
@@ -68,7 +71,12 @@ class RadioQuestions {
   // Questions waiting their turn, beyond the one on the line; more are not sent.
   static constexpr std::size_t kMostWaiting = 64;
 
-  RadioQuestions(Comport& comport, Clock& clock) : comport_(comport), clock_(clock), input_(comport) {}
+  // Told after every write of a question, whole or cut: the line's radio may now hold a fragment, or
+  // no longer hold one, and what the next command must put first changes with it (closingBytes()).
+  using Written = std::function<void()>;
+
+  RadioQuestions(Comport& comport, Clock& clock, Written written = {})
+      : comport_(comport), clock_(clock), written_(std::move(written)), input_(comport) {}
   RadioQuestions(const RadioQuestions&) = delete;
   RadioQuestions& operator=(const RadioQuestions&) = delete;
 
@@ -88,7 +96,6 @@ class RadioQuestions {
   // A question is on the line, waiting for its answer.
   bool waiting() const { return current_.has_value(); }
   std::size_t queued() const { return queue_.size(); }
-  const RadioInput& input() const { return input_; }
 
  private:
   struct Entry {
@@ -115,6 +122,7 @@ class RadioQuestions {
 
   Comport& comport_;
   Clock& clock_;
+  Written written_;
   RadioInput input_;
   std::deque<Entry> queue_;
   std::optional<OnTheLine> current_;

@@ -35,18 +35,21 @@ bool SerialControl::setPortOpen(bool open) {
   recentCount_ = 0;
   before_ = {radio().lastWhole, 0};
   written_ = 0;
+  commandWrittenTo_ = 0;
   writtenAtSettings_ = 0;
   return true;
 }
 
 void SerialControl::recountAfterDrop(std::size_t dropped) {
-  closeDropped_ = true;
   Radio& r = radio();
   // The radio may hold any part of what was dropped.
   r.holdsFragment = true;
   // The commands that ended before the dropped bytes surely left; the ones after may or may not have.
   const bool countKnown = dropped != SerialDevice::kDroppedUnknown && dropped <= written_;
   const std::uint64_t surelyLeft = countKnown ? written_ - dropped : 0;
+  // Only questions after the last byte of a command: the radio had every command, whole or cut, that it
+  // was sent, and what it transmits is as before.
+  closeDropped_ = commandWrittenTo_ > surelyLeft;
   if (surelyLeft < before_.end) {
     r.lastWhole.clear();  // some of the commands that may have left are no longer kept
     return;
@@ -111,6 +114,7 @@ bool SerialControl::noteSent(std::string_view text, std::size_t took, std::size_
   if (took < closing || (took == 0 && !text.empty())) return false;
   r.holdsFragment = false;
   const std::size_t sent = took - closing;
+  if (command && sent > 0) commandWrittenTo_ = written_;
   if (sent < text.size()) {
     if (sent > 0 && text[sent - 1] != ';') r.holdsFragment = true;
     return false;

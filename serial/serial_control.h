@@ -109,6 +109,7 @@ class SerialControl final : public Comport {
   std::size_t recentCount_ = 0;
   Sent before_;
   std::uint64_t written_ = 0;  // bytes the line took since the port opened
+  std::uint64_t commandWrittenTo_ = 0;  // written_ after the last byte of a command, whole or cut; 0: none
   std::uint64_t writtenAtSettings_ = 0;  // written_ when the settings in force took effect
 };
 

@@ -81,9 +81,7 @@ std::optional<std::string> withinLongestStoredValue(std::optional<std::string> s
   return stored;
 }
 
-bool raisesLine(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
-
-bool confirmsWithRadio(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
+bool storedOn(const std::optional<std::string>& stored) { return stored && *stored == "1"; }
 
 int transmitTimeoutMinutes(const std::optional<std::string>& stored) {
   const auto number = stored ? readDecimal(*stored) : std::nullopt;

@@ -29,12 +29,9 @@ std::optional<std::int16_t> checkBoxValue(std::string_view stored);
 inline constexpr std::size_t kLongestStoredValue = 4096;
 std::optional<std::string> withinLongestStoredValue(std::optional<std::string> stored);
 
-// "DTR" and "RTS": exactly "1" raises the line; anything else, and a value that cannot be read,
-// keeps it low, where no interface keys the transmitter by surprise.
-bool raisesLine(const std::optional<std::string>& stored);
-
-// "Confirm": exactly "1" is on; anything else, and a value that cannot be read, off.
-bool confirmsWithRadio(const std::optional<std::string>& stored);
+// The on/off values, "DTR", "RTS" and "Confirm": exactly "1" is on; anything else, and a value that
+// cannot be read, off. A modem line then stays low, where no interface keys the transmitter by surprise.
+bool storedOn(const std::optional<std::string>& stored);
 
 // "TxTimeout": one of the minutes the menu offers (1, 2, 3, 5, 10); anything else, and a value that
 // cannot be read, is 0, off.

@@ -1,7 +1,11 @@
 // Choosing the port and typing the line settings: what reaches the line, the store and the user.
+#include <functional>
+#include <string>
+
 #include "form_fixture.h"
 #include "ptt/lamp.h"
 #include "serial/port_messages.h"
+#include "serial/radio_answers.h"
 
 namespace tavilo::test {
 namespace {
@@ -389,6 +393,70 @@ TEST_F(PortProceduresTest, ALampAfterADroppedCloseShowsWhatTheRadioIsKnownToHave
     EXPECT_EQ(tip.find("its radio may still be transmitting") != std::string::npos, c.mayTransmit)
         << c.what << ": " << tip;
     EXPECT_TRUE(shown.messageBoxes.empty()) << c.what;
+  }
+}
+
+// A close that dropped only a question for the radio ("ID;" of Test the radio, "IF;" of Confirm with the
+// radio): the radio has every command it was sent, the lamp keeps showing the last, and no command is
+// said to be dropped. What it may hold of the question is closed before the next command on that port.
+TEST_F(PortProceduresTest, ACloseThatDroppedOnlyAQuestionLeavesTheLampAndSaysNothingDropped) {
+  const struct {
+    const char* what;
+    std::function<void(Form&, FakeWindow&, FakeDevice&)> before;  // what went to COM1 before the port is changed
+    std::string written;
+    Colour lamp;
+  } cases[] = {
+      {"no command ever sent, Test the radio's question dropped",
+       [](Form& f, FakeWindow&, FakeDevice&) { f.menuChosen(MenuItem::testRadio); }, "ID;", kLampGreen},
+      {"the query after a receive dropped",
+       [](Form& f, FakeWindow&, FakeDevice&) {
+         f.menuChosen(MenuItem::confirmRadio);
+         f.ptt(0, 0);
+       },
+       "RX;IF;", kLampGreen},
+      {"the query after the port change's own release dropped",
+       [](Form& f, FakeWindow&, FakeDevice& radio) {
+         f.menuChosen(MenuItem::confirmRadio);
+         f.ptt(0, 1);
+         RadioAnswer transmitting;
+         transmitting.kind = RadioAnswerKind::information;
+         transmitting.transmitting = true;
+         radio.arriving += formatRadioAnswer(transmitting);
+         f.radioBytesArrived();  // answered: the release's query goes out right after it
+       },
+       "TX;IF;", kLampGreen},
+      {"the query after the release dropped, sent when the one before timed out",
+       [](Form& f, FakeWindow& w, FakeDevice&) {
+         f.menuChosen(MenuItem::confirmRadio);
+         f.ptt(0, 1);
+         f.ptt(0, 0);
+         (void)w.elapse(f, TimerId::radioAnswer);
+       },
+       "TX;IF;RX;IF;", kLampGreen},
+  };
+  for (const auto& c : cases) {
+    FakeDevice line;
+    SerialControl control(line);
+    FakeStore values;
+    FakeWindow shown;
+    FakeHook link;
+    Form f(control, values, shown, link, std::chrono::minutes(1));
+    f.load();
+    c.before(f, shown, line);
+    ASSERT_EQ(line.written, c.written) << c.what;
+    line.dropsOnClose = true;
+    line.droppedCount = 3;
+    f.portChosen(1);
+    line.dropsOnClose = false;
+    EXPECT_EQ(f.lampColour(), c.lamp) << c.what;
+    EXPECT_EQ(shown.lamp, c.lamp) << c.what;
+    const std::string& tip = shown.toolTips[ControlId::Label3];
+    EXPECT_EQ(tip.find("dropped"), std::string::npos) << c.what << ": " << tip;
+    f.portChosen(0);
+    line.log.clear();
+    f.ptt(0, 0);
+    ASSERT_FALSE(line.log.empty()) << c.what;
+    EXPECT_EQ(line.log.front(), "write ??;RX;") << c.what << ": COM1's radio may hold part of the question";
   }
 }
 

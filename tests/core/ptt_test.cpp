@@ -4,6 +4,7 @@
 
 #include "form_fixture.h"
 #include "ptt/lamp.h"
+#include "serial/radio_answers.h"
 
 namespace tavilo::test {
 namespace {
@@ -118,10 +119,11 @@ TEST_F(PttTest, WhileTheLampIsRedALastResortHandlerWouldSendReceive) {
 }
 
 // The last-resort handler's bytes are exactly what the program itself writes to release the radio now:
-// after random runs of requests, cut writes and port changes that drop bytes, the end's own release
-// writes the same bytes, and nothing when they are empty.
+// after random runs of requests, cut writes, port changes that drop bytes, and Confirm with the radio's
+// questions (each a write of its own, sent as the one before it is answered or times out), the end's own
+// release writes the same bytes, and nothing when they are empty.
 TEST(EmergencyReleaseBytes, AreWhatTheEndWouldWriteToReleaseTheRadio) {
-  for (std::uint32_t seed = 1; seed <= 400; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
     std::mt19937 random(seed);
     FakeDevice device;
     SerialControl serial(device);
@@ -130,17 +132,39 @@ TEST(EmergencyReleaseBytes, AreWhatTheEndWouldWriteToReleaseTheRadio) {
     FakeHook hook;
     Form form(serial, store, window, hook, std::chrono::minutes(1));
     form.load();
-    const auto steps = random() % 12;
+    const auto steps = random() % 16;
     for (std::uint32_t i = 0; i < steps; ++i) {
-      switch (random() % 5) {
-        case 0: device.takes = {static_cast<std::size_t>(random() % 6)}; break;
+      // Now and then the line cuts the step's next write, or the next two (a command and the question
+      // after it).
+      if (random() % 3 == 0) {
+        device.takes = {static_cast<std::size_t>(random() % 6)};
+        if (random() % 2 == 0) device.takes.push_back(random() % 6);
+      }
+      switch (random() % 8) {
         case 1:
           device.dropsOnClose = random() % 2 == 0;
           device.droppedCount = random() % 2 == 0 ? SerialDevice::kDroppedUnknown : random() % 7;
           form.portChosen(static_cast<int>(random() % 2));
           device.dropsOnClose = false;
           break;
-        default: form.ptt(0, static_cast<std::int32_t>(random() % 2)); break;
+        // Confirm with the radio: every command is followed by "IF;", a write of its own that the line
+        // may cut as it cuts a command.
+        case 2: form.menuChosen(MenuItem::confirmRadio); break;
+        case 0:
+        case 3: (void)window.elapse(form, TimerId::radioAnswer); break;
+        case 4: {
+          // The radio's answer: what the lamp says, now and then not transmitting under a red one, or "?;".
+          RadioAnswer answer;
+          answer.kind = RadioAnswerKind::information;
+          answer.transmitting = form.lampColour() == kLampRed && random() % 4 != 0;
+          device.arriving += random() % 5 == 0 ? "?;" : formatRadioAnswer(answer);
+          form.radioBytesArrived();
+          break;
+        }
+        default:
+          // A request, or two in a row: the second's "IF;" waits for the first's answer or time.
+          for (auto n = 1 + random() % 2; n > 0; --n) form.ptt(0, static_cast<std::int32_t>(random() % 2));
+          break;
       }
     }
     device.takes.clear();

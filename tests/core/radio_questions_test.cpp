@@ -256,5 +256,16 @@ TEST(AnswerTimeLimit, IsAQuarterSecondAndTheBytesTimeOnTheLine) {
   EXPECT_GT(answerTimeLimit(110, 3, 38), std::chrono::seconds(8)) << "a slow line gets the time its bytes take";
 }
 
+TEST(AnswerTimeLimit, OfAPortIsThatOfItsSpeedInForce) {
+  FakeDevice device;
+  SerialControl comport(device);
+  EXPECT_EQ(answerTimeLimit(comport, 3, 38), answerTimeLimit(9600, 3, 38));
+  ASSERT_TRUE(comport.setSettings("115200,n,8,1"));
+  EXPECT_EQ(answerTimeLimit(comport, 3, 6), answerTimeLimit(115200, 3, 6));
+  ASSERT_TRUE(comport.setPortOpen(true));
+  ASSERT_TRUE(comport.setSettings("4800,e,7,2"));
+  EXPECT_EQ(answerTimeLimit(comport, 3, 38), answerTimeLimit(4800, 3, 38)) << "on the open line too";
+}
+
 }  // namespace
 }  // namespace tavilo::test

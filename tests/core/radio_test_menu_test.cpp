@@ -1,6 +1,7 @@
 // "Test the radio" from the window's menu, over the fake line: found at the settings in force, found at
 // another speed (Yes takes those settings as typing them would, No leaves everything), nothing found,
-// refused while transmitting, a request during the test, and the lamp never touched.
+// refused while transmitting or while the radio says it does, a request during the test, and the lamp
+// never touched.
 #include <algorithm>
 #include <string>
 
@@ -111,6 +112,28 @@ TEST_F(TestTheRadio, WhileTransmittingItIsRefusedAndSaysSo) {
             std::vector<std::string>{"The radio is transmitting. Test the radio runs only while it receives."});
   EXPECT_EQ(device.written, "TX;") << "nothing asked";
   EXPECT_EQ(form.lampColour(), kLampRed);
+  EXPECT_FALSE(window.timers.contains(TimerId::radioAnswer));
+}
+
+// Under a green lamp, but the radio said it still transmits after "RX;" went out twice: the test would
+// move the line to other speeds, where a last-resort "RX;" would not reach the radio.
+TEST_F(TestTheRadio, WhileTheRadioSaysItStillTransmitsItIsRefusedAsUnderARedLamp) {
+  form.menuChosen(MenuItem::confirmRadio);
+  host(0, 1);
+  form.radioBytesArrived();
+  radio.staysTransmitting = true;
+  host(0, 0);
+  form.radioBytesArrived();  // "RX;" once more, and asked once more
+  form.radioBytesArrived();
+  ASSERT_EQ(form.lampColour(), kLampGreen);
+  ASSERT_NE(tip().find("The radio is still transmitting"), std::string::npos) << tip();
+  const std::string before = device.written;
+  form.menuChosen(MenuItem::testRadio);
+  EXPECT_EQ(window.messageBoxes,
+            std::vector<std::string>{"The radio is transmitting. Test the radio runs only while it receives."});
+  EXPECT_EQ(device.written, before) << "nothing asked";
+  EXPECT_EQ(device.inForce.baud, 9600u);
+  EXPECT_EQ(form.emergencyRelease().bytes(), "RX;");
   EXPECT_FALSE(window.timers.contains(TimerId::radioAnswer));
 }
 

@@ -47,5 +47,13 @@ TEST(StoredValues, MinAndTopBecomeACheckBoxValue) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(checkBoxValue(text), expected) << text;
 }
 
+TEST(StoredValues, DtrRtsAndConfirmAreOnOnlyForExactlyOne) {
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {"1", true},   {"0", false},  {std::nullopt, false}, {"", false},     {" 1", false},
+      {"1 ", false}, {"1.0", false}, {"01", false},        {"yes", false},  {"true", false},
+  };
+  for (const auto& [stored, on] : cases) EXPECT_EQ(storedOn(stored), on) << stored.value_or("(unreadable)");
+}
+
 }  // namespace
 }  // namespace tavilo
