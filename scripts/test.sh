@@ -10,12 +10,16 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/slots.sh"
 # shellcheck source=lib/times.sh
 source "$here/lib/times.sh"
+# shellcheck source=lib/devices.sh
+source "$here/lib/devices.sh"
 parts=(test-core.sh test-fuzz.sh test-linux.sh test-windows.sh)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 started=$SECONDS
 times_init "$work/times"
 slots_init "$work/slots"
+# Once for every part's sessions, which mask this machine's serial devices where they can.
+devices_probe
 
 # Once, before anything runs: installs side by side would fight over dpkg's lock.
 "$here/install-deps.sh" core fuzz linux linux-test windows installer deb hamlib

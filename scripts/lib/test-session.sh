@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one group of tests in a session of its own, so that groups run side by side: a scratch folder (its
-# TMPDIR and XDG_RUNTIME_DIR), a private X display, the device guard (guard.sh), and for `linux` openbox on
+# Runs one group of tests in a session of its own, so that groups run side by side: a mount namespace in
+# which this machine's serial devices are masked (devices.sh), a scratch folder (its TMPDIR and
+# XDG_RUNTIME_DIR), a private X display, the device guard (guard.sh), and for `linux` openbox on
 # the display, for `windows` a Wine prefix whose COM1 to COM4 are the links com1 to com4 in the scratch
 # folder ($TAVILO_WINE_PORTS): a copy of $TAVILO_WINE_TEMPLATE when the run made one (scripts/test-windows.sh
 # does), else booted here. It waits for one of the run's slots (slots.sh), ends COMMAND after SECONDS,
@@ -11,6 +12,11 @@
 # Exit code: COMMAND's; 1 too when a process of the session held a serial device of this machine.
 set -uo pipefail
 lib=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=devices.sh
+source "$lib/devices.sh"
+# First of all, so that everything the session starts (the guard, the display, Wine's server, which opens
+# the ports for the programs, and COMMAND) sees the masks.
+devices_enter "$0" "$@"
 # shellcheck source=slots.sh
 source "$lib/slots.sh"
 # shellcheck source=times.sh
