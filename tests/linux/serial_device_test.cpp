@@ -30,6 +30,8 @@ class SerialDeviceQtTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(radio.path().isEmpty());
+    // COM3 and COM4 are left to their defaults, /dev/ttyS2 and ttyS3, for the map's fall-back case; no test
+    // here opens them.
     test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\nCOM2=/nonexistent/tty\n");
     device.onBytesArrived([this] { ++arrivals; });
   }

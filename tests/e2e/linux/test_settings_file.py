@@ -189,7 +189,8 @@ class FullDisk(BehaviourTest):
     def test_a_save_on_a_full_disk_leaves_the_file_exactly_as_it_was(self):
         folder = self.small_disk()
         self.store.keep_in(folder)
-        self.store.write_text(f"; set up by hand\n[Ports]\nCOM1={self.radio.path}\n[Com]\nSettings=\"9600,n,8,1\"\n")
+        ports = "".join(f"{name}={path}\n" for name, path in self.driver.port_map({"COM1": self.radio}).items())
+        self.store.write_text(f"; set up by hand\n[Ports]\n{ports}[Com]\nSettings=\"9600,n,8,1\"\n")
         program = self.driver.launch()
         before = self.contents()  # as start-up saved it again: the same bytes
         filler = self.fill(folder)
