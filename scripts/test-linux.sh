@@ -33,6 +33,11 @@ if [[ $step != test ]]; then
   began=$SECONDS
   "$root/scripts/package.sh" deb >/dev/null
   times_add package-deb $((SECONDS - began)) built
+  # The clean Debian root that case file installs the package in, with the package's dependencies: made
+  # here, where downloads are allowed, for its test goes to no network.
+  began=$SECONDS
+  "$root/scripts/debian-root.sh"
+  times_add debian-root $((SECONDS - began)) "up to date"
 fi
 [[ $step == build ]] && exit 0
 
