@@ -14,7 +14,18 @@ source "$here/lib/times.sh"
 source "$here/lib/devices.sh"
 parts=(test-core.sh test-fuzz.sh test-linux.sh test-windows.sh)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The parts running in the background, each in a process group of its own (set -m) led by the id
+# recorded here: a run that is ended stops them and all they started, by those ids, before it goes.
+set -m
+jobs_running=()
+stop_parts() {
+  local p
+  for p in "${jobs_running[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; done
+  for p in "${jobs_running[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_parts EXIT
+trap 'exit 143' TERM INT HUP
 started=$SECONDS
 times_init "$work/times"
 slots_init "$work/slots"
@@ -36,11 +47,13 @@ run_parts() {
     TAVILO_STEP=$step "$here/$part" >"$work/$part.$step.log" 2>&1 &
     running[$!]=$part
   done
+  jobs_running=("${!running[@]}")
   while ((${#running[@]})); do
     code=0
     wait -n -p pid "${!running[@]}" || code=$?
     part=${running[$pid]}
     unset "running[$pid]"
+    jobs_running=("${!running[@]}")
     echo "=== $part ($step)"
     cat "$work/$part.$step.log"
     if ((code)); then

@@ -30,9 +30,16 @@ source "$lib/wine.sh"
 
 work=""
 pids=()
+command_pid=""
 # Run at the session's end (and at an early exit); a guard that saw a device sets the caller's status.
 cleanup() {
   set +e
+  # COMMAND still running: the session was ended. timeout passes the TERM on, and kills after 30 s.
+  if [[ -n ${command_pid:-} ]]; then
+    kill "$command_pid" 2>/dev/null
+    wait "$command_pid" 2>/dev/null
+    command_pid=""
+  fi
   # Only a prefix of this session's: a session inside another inherits that one's.
   [[ -n $work && ${WINEPREFIX:-} == "$work"/* ]] && wine_prefix_stop
   guard_stop || status=1
@@ -81,7 +88,12 @@ session() {
   local waited="" status=0
   [[ $((began - queued)) -gt 0 ]] && waited=", after $((began - queued)) s waiting for a slot"
   if prepare "$name" "$platform"; then
-    timeout --kill-after=30 "$seconds" "$@" || status=$?
+    # In the background, for a TERM to the session to end it at once: timeout puts COMMAND in a process
+    # group of its own, which no signal to the session's group reaches, so cleanup ends it by its id.
+    timeout --kill-after=30 "$seconds" "$@" <&0 &
+    command_pid=$!
+    wait "$command_pid" || status=$?
+    command_pid=""
     [[ $status -eq 124 ]] && echo "test-session: $name ran longer than $seconds s and was ended" >&2
   else
     echo "test-session: the session for $name could not be prepared" >&2
