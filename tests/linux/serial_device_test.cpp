@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
-#include <functional>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/file.h>

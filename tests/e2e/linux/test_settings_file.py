@@ -80,9 +80,6 @@ class SettingsFileInItsPlace(BehaviourTest):
         if os.path.lexists(path + ".fifo"):
             os.remove(path + ".fifo")
 
-    def assertOnTop(self, program):
-        wait_for("Top to take effect", lambda: program.state().on_top, timeout=5, step=0.1)
-
     def test_a_file_that_cannot_be_read_or_parsed_is_left_exactly_as_it_was(self):
         for kind in UNREADABLE_KINDS:
             with self.subTest(kind=kind):
@@ -218,6 +215,3 @@ class FullDisk(BehaviourTest):
         program.choose_in_menu("Transmit time-out", "2 minutes")
         self.assertStored("Com", "TxTimeout", "2")
         self.assertEqual(self.contents(), before + b"TxTimeout=2\n")
-
-    def assertOnTop(self, program):
-        wait_for("Top to take effect", lambda: program.state().on_top, timeout=5, step=0.1)
