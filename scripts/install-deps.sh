@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages a build needs. Usage: install-deps.sh [core] [linux] [linux-test] [windows] [fuzz] [hamlib]
+# Installs the Debian 12 packages a build needs, by group (core when none is named):
+#   install-deps.sh [core] [linux] [linux-test] [windows] [fuzz] [hamlib] [installer] [deb] [icons]
 # Packages already present are skipped, so a second run costs only the dpkg query.
 set -euo pipefail
 
@@ -12,10 +13,9 @@ declare -A groups=(
   # Debian's rigctl and rigctld: the reference client and server of the radio-sharing protocol.
   [hamlib]="libhamlib-utils"
   # scripts/package.sh and the packages' tests: the Windows installer's compiler; the Debian package's
-  # tools and checkers, and debootstrap for a clean Debian root to install it in; both.
+  # tools and checkers, and debootstrap for a clean Debian root to install it in (scripts/debian-root.sh).
   [installer]="nsis"
   [deb]="dpkg-dev fakeroot file help2man man-db lintian appstream desktop-file-utils debootstrap imagemagick"
-  [package]="nsis dpkg-dev fakeroot file help2man man-db lintian appstream desktop-file-utils debootstrap imagemagick"
   # tools/make-icons.sh: the icon drawn once as SVG, rendered at each size, packed for Windows.
   [icons]="librsvg2-bin imagemagick"
 )

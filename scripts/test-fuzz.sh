@@ -23,7 +23,18 @@ fi
 [[ $step == build ]] && exit 0
 seconds=${FUZZ_SECONDS:-60}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The fuzzers run in the background, each in a process group of its own (set -m) led by the id recorded
+# in running until it is waited for: a run that is ended stops them, by those ids, before it goes.
+set -m
+declare -A running=()
+stop_fuzzers() {
+  local p
+  for p in "${!running[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; done
+  for p in "${!running[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_fuzzers EXIT
+trap 'exit 143' TERM INT HUP
 slots_init "$work/slots"
 targets=(line_settings stored_values ini_text radio_answers rigctl rigctl_server)
 
@@ -53,11 +64,15 @@ pids=()
 for target in "${targets[@]}"; do
   in_slot fuzz "$target" &
   pids+=($!)
+  running[$!]=1
 done
 status=0
 for i in "${!targets[@]}"; do
   target=${targets[$i]}
-  if wait "${pids[$i]}"; then
+  code=0
+  wait "${pids[$i]}" || code=$?
+  unset "running[${pids[$i]}]"
+  if ((code == 0)); then
     echo "fuzzing $target for ${seconds}s: passed"
   else
     echo "fuzzing $target FAILED"

@@ -13,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/slots.sh"
 # shellcheck source=lib/times.sh
 source "$root/scripts/lib/times.sh"
+# shellcheck source=lib/devices.sh
+source "$root/scripts/lib/devices.sh"
 step=${TAVILO_STEP:-all}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -31,10 +33,17 @@ if [[ $step != test ]]; then
   began=$SECONDS
   "$root/scripts/package.sh" deb >/dev/null
   times_add package-deb $((SECONDS - began)) built
+  # The clean Debian root that case file installs the package in, with the package's dependencies: made
+  # here, where downloads are allowed, for its test goes to no network.
+  began=$SECONDS
+  "$root/scripts/debian-root.sh"
+  times_add debian-root $((SECONDS - began)) "up to date"
 fi
 [[ $step == build ]] && exit 0
 
 slots_init "$work/slots"
+# Once for the run's sessions, which mask this machine's serial devices where they can.
+devices_probe
 export TAVILO_REQUIRE_DISPLAY=1
 # The behaviour cases of tests/e2e drive the Linux program (tests/e2e/linux/driver.py).
 export TAVILO_E2E_DRIVER=linux TAVILO_E2E_REQUIRED=1

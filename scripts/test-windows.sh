@@ -13,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/scripts/lib/slots.sh"
 # shellcheck source=lib/times.sh
 source "$root/scripts/lib/times.sh"
+# shellcheck source=lib/devices.sh
+source "$root/scripts/lib/devices.sh"
 # shellcheck source=lib/wine.sh
 source "$root/scripts/lib/wine.sh"
 step=${TAVILO_STEP:-all}
@@ -31,6 +33,8 @@ fi
 [[ $step == build ]] && exit 0
 
 slots_init "$work/slots"
+# Once for the run's sessions, which mask this machine's serial devices where they can.
+devices_probe
 # The prefix each session copies, booted once; its server has ended when this returns.
 began=$SECONDS
 mkdir "$work/template"

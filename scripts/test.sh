@@ -10,12 +10,27 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib/slots.sh"
 # shellcheck source=lib/times.sh
 source "$here/lib/times.sh"
+# shellcheck source=lib/devices.sh
+source "$here/lib/devices.sh"
 parts=(test-core.sh test-fuzz.sh test-linux.sh test-windows.sh)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The parts running in the background, each in a process group of its own (set -m) led by the id
+# recorded here: a run that is ended stops them and all they started, by those ids, before it goes.
+set -m
+jobs_running=()
+stop_parts() {
+  local p
+  for p in "${jobs_running[@]}"; do kill -TERM -- "-$p" 2>/dev/null || true; done
+  for p in "${jobs_running[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap stop_parts EXIT
+trap 'exit 143' TERM INT HUP
 started=$SECONDS
 times_init "$work/times"
 slots_init "$work/slots"
+# Once for every part's sessions, which mask this machine's serial devices where they can.
+devices_probe
 
 # Once, before anything runs: installs side by side would fight over dpkg's lock.
 "$here/install-deps.sh" core fuzz linux linux-test windows installer deb hamlib
@@ -32,11 +47,13 @@ run_parts() {
     TAVILO_STEP=$step "$here/$part" >"$work/$part.$step.log" 2>&1 &
     running[$!]=$part
   done
+  jobs_running=("${!running[@]}")
   while ((${#running[@]})); do
     code=0
     wait -n -p pid "${!running[@]}" || code=$?
     part=${running[$pid]}
     unset "running[$pid]"
+    jobs_running=("${!running[@]}")
     echo "=== $part ($step)"
     cat "$work/$part.$step.log"
     if ((code)); then

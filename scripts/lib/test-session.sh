@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs one group of tests in a session of its own, so that groups run side by side: a scratch folder (its
-# TMPDIR and XDG_RUNTIME_DIR), a private X display, the device guard (guard.sh), and for `linux` openbox on
+# Runs one group of tests in a session of its own, so that groups run side by side: a mount namespace in
+# which this machine's serial devices are masked (devices.sh), a scratch folder (its TMPDIR and
+# XDG_RUNTIME_DIR), a private X display, the device guard (guard.sh), and for `linux` openbox on
 # the display, for `windows` a Wine prefix whose COM1 to COM4 are the links com1 to com4 in the scratch
 # folder ($TAVILO_WINE_PORTS): a copy of $TAVILO_WINE_TEMPLATE when the run made one (scripts/test-windows.sh
 # does), else booted here. It waits for one of the run's slots (slots.sh), ends COMMAND after SECONDS,
@@ -11,6 +12,11 @@
 # Exit code: COMMAND's; 1 too when a process of the session held a serial device of this machine.
 set -uo pipefail
 lib=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=devices.sh
+source "$lib/devices.sh"
+# First of all, so that everything the session starts (the guard, the display, Wine's server, which opens
+# the ports for the programs, and COMMAND) sees the masks.
+devices_enter "$0" "$@"
 # shellcheck source=slots.sh
 source "$lib/slots.sh"
 # shellcheck source=times.sh
@@ -24,9 +30,16 @@ source "$lib/wine.sh"
 
 work=""
 pids=()
+command_pid=""
 # Run at the session's end (and at an early exit); a guard that saw a device sets the caller's status.
 cleanup() {
   set +e
+  # COMMAND still running: the session was ended. timeout passes the TERM on, and kills after 30 s.
+  if [[ -n ${command_pid:-} ]]; then
+    kill "$command_pid" 2>/dev/null
+    wait "$command_pid" 2>/dev/null
+    command_pid=""
+  fi
   # Only a prefix of this session's: a session inside another inherits that one's.
   [[ -n $work && ${WINEPREFIX:-} == "$work"/* ]] && wine_prefix_stop
   guard_stop || status=1
@@ -75,7 +88,12 @@ session() {
   local waited="" status=0
   [[ $((began - queued)) -gt 0 ]] && waited=", after $((began - queued)) s waiting for a slot"
   if prepare "$name" "$platform"; then
-    timeout --kill-after=30 "$seconds" "$@" || status=$?
+    # In the background, for a TERM to the session to end it at once: timeout puts COMMAND in a process
+    # group of its own, which no signal to the session's group reaches, so cleanup ends it by its id.
+    timeout --kill-after=30 "$seconds" "$@" <&0 &
+    command_pid=$!
+    wait "$command_pid" || status=$?
+    command_pid=""
     [[ $status -eq 124 ]] && echo "test-session: $name ran longer than $seconds s and was ended" >&2
   else
     echo "test-session: the session for $name could not be prepared" >&2

@@ -4,6 +4,7 @@ that one of them holds: the tests talk to their own pseudo-terminals only, and a
 on it.
 
     device_guard.py MARKER REPORT [--forbid PATH]...
+    device_guard.py --devices
 
 A process belongs to the session when its environment holds MARKER (NAME=VALUE), which the session exports
 before it starts anything, so the programs, Wine's server and every helper inherit it. Every DEVICE_POLL
@@ -13,7 +14,9 @@ writes REPORT.ready once it has looked everywhere once, and runs until it is sen
 
 It sees a device that a process holds, as the programs hold their port from the open to the close; an open
 and close quicker than a poll can slip between two looks. The port map is what keeps the programs off the
-devices; this is what tells when a map left a way through."""
+devices, and the session's mount namespace puts a file that is no device over each one (scripts/lib/
+mask-devices.sh, which asks --devices for them: this machine's serial devices, one a line); the guard is
+what tells when a map left a way through, and all that watches where the devices cannot be masked."""
 import os
 import re
 import signal
@@ -24,6 +27,19 @@ import time
 # (and the consoles tty1...); never a pseudo-terminal, which is /dev/pts/N, nor /dev/tty or /dev/ptmx.
 FORBIDDEN = re.compile(r"^/dev/tty[A-Za-z]*[0-9]+$|^/dev/serial/")
 DEVICE_POLL = 0.1  # seconds
+# A console (tty1...): forbidden as well, but no radio hangs on one, and a machine has dozens of them.
+CONSOLE = re.compile(r"^/dev/tty[0-9]+$")
+
+
+def devices(dev="/dev"):
+    """This machine's serial devices that FORBIDDEN matches, the consoles left out, and DEV's serial folder
+    (its by-id and by-path links)."""
+    found = []
+    for name in sorted(os.listdir(dev)):
+        path = os.path.join(dev, name)
+        if (FORBIDDEN.match(path) or FORBIDDEN.match(path + "/")) and not CONSOLE.match(path):
+            found.append(path)
+    return found
 
 
 def command_line(pid):
@@ -74,6 +90,8 @@ class Guard:
                     target = os.readlink(f"/proc/{pid}/fd/{fd}")
                 except OSError:
                     continue
+                # The kernel marks a file whose name is gone; a masked device is one (mask-devices.sh).
+                target = target.removesuffix(" (deleted)")
                 if self.forbidden(target) and (pid, target) not in self.told:
                     self.told.add((pid, target))
                     with open(self.report, "a") as f:
@@ -93,13 +111,17 @@ class Guard:
 
 def main(argv):
     args = argv[1:]
+    if args == ["--devices"]:
+        for path in devices():
+            print(path)
+        return
     forbidden = []
     while "--forbid" in args:
         at = args.index("--forbid")
         forbidden.append(args[at + 1])
         del args[at:at + 2]
     if len(args) != 2 or "=" not in args[0]:
-        sys.exit(f"usage: {argv[0]} NAME=VALUE REPORT [--forbid PATH]...")
+        sys.exit(f"usage: {argv[0]} NAME=VALUE REPORT [--forbid PATH]... | --devices")
     Guard(args[0], args[1], forbidden).run()
 
 

@@ -11,8 +11,8 @@ namespace tavilo::test {
 // A command is what comes before a ';'. Control characters (00 to 1F) are dropped, as some models do
 // (others answer "?;"). The name is its first two characters, either case; "TX" transmits and "RX"
 // receives with no parameter or with one of any character (the one-digit parameter some models take,
-// where a model that does not use it accepts any character in its place). Anything else is answered
-// with "?;" and does nothing.
+// where a model that does not use it accepts any character in its place). Anything else does nothing. The
+// model never answers, not even the "?;" a radio gives an unknown command: the tests ask only what it keyed.
 class KenwoodModel {
  public:
   void receive(std::string_view bytes) {

@@ -55,6 +55,13 @@ class BehaviourTest(unittest.TestCase):
         except AssertionError:
             self.assertEqual(line.termios(), wanted, msg)
 
+    def answering(self, radio):
+        """The test's radio answers as RADIO (a KenwoodRadio) until the end of the test; what it receives
+        is recorded (the recorder returned)."""
+        recorder = self.radio.answer(radio)
+        self.addCleanup(recorder.stop)
+        return recorder
+
     def record(self, radio=None):
         """Reads the radio in a thread of its own until the end of the test."""
         recorder = (radio or self.radio).record()
@@ -86,6 +93,11 @@ class BehaviourTest(unittest.TestCase):
             wait_for(f"the lamp to show {colour}", shows, timeout, step=0.05)
         except AssertionError:
             self.fail(f"the lamp shows {seen[0] if seen else None}, expected {colour}")
+
+    def assertOnTop(self, program, on_top=True):
+        """The window is on top (or not) now or within five seconds."""
+        wait_for(f"the window {'' if on_top else 'not '}on top", lambda: program.state().on_top == on_top,
+                 timeout=5, step=0.1)
 
     def assertClientWidth(self, program, width, timeout=5.0):
         seen = []

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QTimer>
-#include <functional>
 #include <sys/resource.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -30,6 +29,8 @@ class SerialDeviceQtTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_FALSE(radio.path().isEmpty());
+    // COM3 and COM4 are left to their defaults, /dev/ttyS2 and ttyS3, for the map's fall-back case; no test
+    // here opens them.
     test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\nCOM2=/nonexistent/tty\n");
     device.onBytesArrived([this] { ++arrivals; });
   }

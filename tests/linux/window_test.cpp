@@ -372,7 +372,7 @@ TEST_F(WindowQtTest, TheLampsTooltipSaysWhyThePortWouldNotOpenUntilItOpens) {
 // "Confirm with the radio" over the real line: the radio's bytes come through QSerialPort's readyRead,
 // the answer timer is the window's, and what the radio did or did not say shows in the lamp's tooltip.
 TEST_F(WindowQtTest, TheLampsTooltipSaysWhatTheRadioDidNotDo) {
-  test::writeConfig("[Ports]\nCOM1=" + radio.path() + "\n[Com]\nConfirm=1\n");
+  test::writeConfig(test::portMap(radio.path()) + "[Com]\nConfirm=1\n");
   line.onBytesArrived([this] { form->radioBytesArrived(); });
   loadAndShow();
   const auto tipSays = [this](const char* note) {

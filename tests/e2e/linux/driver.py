@@ -600,10 +600,22 @@ class Driver(interface.Driver):
         out = subprocess.run([SENDER, *map(str, args)], capture_output=True, text=True, timeout=timeout, **given)
         return Result(out.returncode, out.stdout, out.stderr)
 
+    def environment(self, **changes):
+        """The environment of a program started outside App: the case's own settings folder, its port map
+        written, as XDG_CONFIG_HOME and HOME, never the caller's ~/.config/VELM.ini and its ports; then
+        CHANGES (a value of None leaves that variable out)."""
+        self.store.map_ports(self.store.ports)
+        env = dict(os.environ, XDG_CONFIG_HOME=self.store.config_home, HOME=self.store.home)
+        for name, value in changes.items():
+            env.pop(name, None)
+            if value is not None:
+                env[name] = value
+        return env
+
     def answer(self, *args):
         # Without a display: a program that tried to open its window would fail, so an answer with exit
         # code 0 or 2 shows that it opened none.
-        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
+        env = self.environment(DISPLAY=None)
         done = subprocess.run([PROGRAM, *map(str, args)], env=env, capture_output=True, text=True, timeout=30)
         if done.stdout and done.stderr:
             raise AssertionError(f"{args}: output on both streams: {done.stdout!r} {done.stderr!r}")

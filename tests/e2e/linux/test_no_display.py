@@ -21,9 +21,7 @@ def unused_display():
 
 class NoDisplay(BehaviourTest):
     def run_without(self, command, display, stdin=None):
-        env = {k: v for k, v in os.environ.items() if k != "DISPLAY"}
-        if display is not None:
-            env["DISPLAY"] = display
+        env = self.driver.environment(DISPLAY=display)
         return subprocess.run(command, env=env, input=stdin, capture_output=True, text=True, timeout=30)
 
     def test_the_program_and_the_sender_name_the_display_they_cannot_open(self):

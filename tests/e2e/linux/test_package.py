@@ -2,10 +2,12 @@
 lintian finds no error in it; its control fields and computed dependencies; the programs stripped, a
 manual page for each, the read-me, changelog and machine-readable copyright, AppStream metainfo that
 appstreamcli accepts, a desktop file that desktop-file-validate accepts and the icons at every size.
-Then, installed with apt-get into a clean Debian root of the test's own (debootstrap's minimal system,
-kept under build/debian-root for the next run and copied for each), the programs are on the PATH there,
-the program opens its window on the test's display and keys the test's radio for a host request, and
-dpkg -r removes every file it brought."""
+Then, installed with dpkg -i into a clean Debian root of the test's own (a copy of build/debian-root/
+bookworm, debootstrap's minimal system with the package's dependencies installed, which scripts/
+debian-root.sh makes in the build step: the test goes to no network, and a dependency missing there fails
+the install rather than being fetched), the programs are on the PATH there, the program opens its window
+on the test's display and keys the test's radio for a host request, and dpkg -r removes every file it
+brought."""
 import configparser
 import gzip
 import os
@@ -24,7 +26,6 @@ import project  # tests/common, on the path once behaviour is imported
 
 PACKAGES = os.environ.get("TAVILO_PACKAGES") or os.path.join(project.SOURCE_DIR, "build", "packages")
 ROOTS = os.path.join(project.SOURCE_DIR, "build", "debian-root")
-MIRROR = os.environ.get("TAVILO_DEBIAN_MIRROR", "http://deb.debian.org/debian")
 TOOLS = ("tavilo-ptt", "tavilo-ptt-send", "tavilo-radio-sim")
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # The packages the programs' libraries come from, and Qt's X11 platform plugin, which Qt loads at run time.
@@ -152,21 +153,15 @@ class Contents(BehaviourTest):
 
 
 class CleanRoot:
-    """A minimal Debian system of the test's own to install the package in: a copy of one made once by
-    debootstrap (under build/debian-root, kept for the next run), with the machine's pseudo-terminals
+    """A minimal Debian system of the test's own to install the package in: a copy of the one the build
+    step made (build/debian-root/bookworm, scripts/debian-root.sh), with the machine's pseudo-terminals
     mounted in it for the radio."""
 
     def __init__(self, test):
         self.sweep()
         base = os.path.join(ROOTS, "bookworm")
         if not os.path.isdir(base):
-            os.makedirs(ROOTS, exist_ok=True)
-            making = tempfile.mkdtemp(prefix="bookworm.", dir=ROOTS)
-            done = run("debootstrap", "--variant=minbase", "bookworm", making, MIRROR, timeout=900)
-            if done.returncode != 0:
-                shutil.rmtree(making, True)
-                raise AssertionError(f"debootstrap failed ({done.returncode}): {done.stdout[-2000:]}{done.stderr}")
-            os.rename(making, base)
+            raise AssertionError(f"no {base}: scripts/debian-root.sh makes it (scripts/test-linux.sh's build step)")
         self.path = tempfile.mkdtemp(prefix="root.", dir=ROOTS)
         test.addCleanup(self.remove)
         done = run("cp", "-a", base + "/.", self.path)
@@ -210,10 +205,14 @@ class Installed(BehaviourTest):
         root = CleanRoot(self)
         shutil.copy(deb, os.path.join(root.path, "tmp"))
         inside = "/tmp/" + os.path.basename(deb)
-        self.assertEqual(root.run("apt-get", "update", "-q").returncode, 0, "apt-get update in the root")
-        done = root.run("apt-get", "install", "-y", "-q", "--no-install-recommends", inside,
-                        env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=900)
+        # Every dependency is in the root already, and dpkg fetches nothing: one that is missing leaves the
+        # package unconfigured and fails here. apt-get check then finds no dependency of any package broken.
+        done = root.run("dpkg", "-i", inside, env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"), timeout=300)
         self.assertEqual(done.returncode, 0, done.stdout[-3000:] + done.stderr)
+        status = root.run("dpkg-query", "-W", "-f", "${Status}", "tavilo-ptt").stdout
+        self.assertEqual(status, "install ok installed")
+        checked = root.run("apt-get", "check", "-q")
+        self.assertEqual(checked.returncode, 0, checked.stdout + checked.stderr)
 
         found = root.run("sh", "-c", f"for tool in {' '.join(TOOLS)}; do command -v $tool; done")
         self.assertEqual(found.stdout.split(), [f"/usr/bin/{tool}" for tool in TOOLS], "the programs on the PATH")

@@ -142,7 +142,7 @@ class PortMap(BehaviourTest):
                     self.skipTest(f"this machine has no {group} group")
                 os.chown(path, 0, gid)
                 os.chmod(path, mode)
-                self.store.map_ports({"COM1": path})
+                self.store.map_ports(self.driver.port_map({"COM1": path}))
                 program = self.driver.launch_as_another_user(shown=False)  # a user of no group
                 self.dismissBox(program, COM_PORT_ERROR, shown=False)
                 wanted = f"tavilo-ptt: COM1 ({path}) could not be opened: permission denied. {advice}\n"

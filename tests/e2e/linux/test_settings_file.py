@@ -80,9 +80,6 @@ class SettingsFileInItsPlace(BehaviourTest):
         if os.path.lexists(path + ".fifo"):
             os.remove(path + ".fifo")
 
-    def assertOnTop(self, program):
-        wait_for("Top to take effect", lambda: program.state().on_top, timeout=5, step=0.1)
-
     def test_a_file_that_cannot_be_read_or_parsed_is_left_exactly_as_it_was(self):
         for kind in UNREADABLE_KINDS:
             with self.subTest(kind=kind):
@@ -189,7 +186,8 @@ class FullDisk(BehaviourTest):
     def test_a_save_on_a_full_disk_leaves_the_file_exactly_as_it_was(self):
         folder = self.small_disk()
         self.store.keep_in(folder)
-        self.store.write_text(f"; set up by hand\n[Ports]\nCOM1={self.radio.path}\n[Com]\nSettings=\"9600,n,8,1\"\n")
+        ports = "".join(f"{name}={path}\n" for name, path in self.driver.port_map({"COM1": self.radio}).items())
+        self.store.write_text(f"; set up by hand\n[Ports]\n{ports}[Com]\nSettings=\"9600,n,8,1\"\n")
         program = self.driver.launch()
         before = self.contents()  # as start-up saved it again: the same bytes
         filler = self.fill(folder)
@@ -217,6 +215,3 @@ class FullDisk(BehaviourTest):
         program.choose_in_menu("Transmit time-out", "2 minutes")
         self.assertStored("Com", "TxTimeout", "2")
         self.assertEqual(self.contents(), before + b"TxTimeout=2\n")
-
-    def assertOnTop(self, program):
-        wait_for("Top to take effect", lambda: program.state().on_top, timeout=5, step=0.1)

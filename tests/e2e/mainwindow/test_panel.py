@@ -2,7 +2,6 @@
 only while it is open ("Top" also before it was ever opened); "Top" and "Run Minimized" store each click,
 and "Run Minimized" changes nothing now; the access keys, the tab order, and keys the window ignores."""
 from behaviour import BehaviourTest
-from driver import wait_for
 from host_requests import TX
 from window_layout import CHECK1, CHECK2, COMMAND1, COMPACT_CLIENT_TWIPS, SHAPE1, px
 
@@ -18,10 +17,6 @@ class Panel(BehaviourTest):
     def place(self, program):
         state = program.state()
         return state.x, state.y, state.client_height
-
-    def assertOnTop(self, program, on_top):
-        wait_for(f"the window {'' if on_top else 'not '}on top", lambda: program.state().on_top == on_top,
-                 timeout=5, step=0.1)
 
     def test_more_and_less_change_only_the_width(self):
         program = self.start()

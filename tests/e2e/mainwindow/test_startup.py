@@ -72,10 +72,6 @@ class StartMinimized(BehaviourTest):
 
 
 class OnTop(BehaviourTest):
-    def assertOnTop(self, program, on_top):
-        wait_for(f"the window {'' if on_top else 'not '}on top", lambda: program.state().on_top == on_top,
-                 timeout=5, step=0.1)
-
     def test_top_puts_the_window_on_top_and_unticking_releases_it(self):
         program = self.start(stored={("Win", "Top"): "1"})
         state = program.state()

@@ -16,11 +16,6 @@ CONFIRM_ON = {("Com", "Confirm"): "1"}
 
 
 class Confirm(BehaviourTest):
-    def answering(self, **options):
-        recorder = self.radio.answer(KenwoodRadio(**options))
-        self.addCleanup(recorder.stop)
-        return recorder
-
     def assertMarked(self, program, marked, msg, timeout=5.0):
         """The window's icon carries the amber mark, or not, now or within the timeout."""
         try:
@@ -33,7 +28,7 @@ class Confirm(BehaviourTest):
         self.assertTooltip(program, LABEL3, lambda text: note in text, msg)
 
     def test_off_by_default_the_line_carries_only_the_commands(self):
-        line = self.answering()
+        line = self.answering(KenwoodRadio())
         program = self.start()
         for state, command, colour in ((1, TX, RED), (0, RX, GREEN), (1, TX, RED), (0, RX, GREEN)):
             self.assertReached(program.send(0, state))
@@ -43,7 +38,7 @@ class Confirm(BehaviourTest):
         self.assertIsNone(self.store.read("Com", "Confirm"), "start-up and requests store nothing")
 
     def test_on_the_query_follows_each_command_and_a_radio_that_agrees_changes_nothing(self):
-        line = self.answering()
+        line = self.answering(KenwoodRadio())
         program = self.start(stored=CONFIRM_ON)
         for state, command, colour in ((1, TX, RED), (0, RX, GREEN)):
             self.assertReached(program.send(0, state))
@@ -52,7 +47,7 @@ class Confirm(BehaviourTest):
             self.assertMarked(program, False, "the radio agrees")
 
     def test_the_menu_turns_it_on_and_off_and_stores_the_choice(self):
-        line = self.answering()
+        line = self.answering(KenwoodRadio())
         program = self.start()
         program.choose_in_menu("Confirm with the radio")
         self.assertStored("Com", "Confirm", "1")
@@ -68,7 +63,7 @@ class Confirm(BehaviourTest):
         line.expect(TX, quiet=1.0)
 
     def test_a_silent_radio_shows_in_the_icon_and_tooltip_and_the_lamp_follows_what_was_sent(self):
-        line = self.answering(silent=True)
+        line = self.answering(KenwoodRadio(silent=True))
         program = self.start(stored=CONFIRM_ON)
         self.assertReached(program.send(0, 1))
         line.expect(TX + QUERY, quiet=0.5)
@@ -82,8 +77,7 @@ class Confirm(BehaviourTest):
 
     def test_a_radio_still_transmitting_after_rx_is_sent_rx_once_more_and_then_shown(self):
         radio = KenwoodRadio()
-        line = self.radio.answer(radio)
-        self.addCleanup(line.stop)
+        line = self.answering(radio)
         program = self.start(stored=CONFIRM_ON)
         self.assertReached(program.send(0, 1))
         line.expect(TX + QUERY, quiet=0.3)
@@ -97,8 +91,7 @@ class Confirm(BehaviourTest):
     def test_a_radio_that_does_not_transmit_is_shown_and_never_keyed_on_its_word(self):
         radio = KenwoodRadio()
         radio.ignores_transmit = True
-        line = self.radio.answer(radio)
-        self.addCleanup(line.stop)
+        line = self.answering(radio)
         program = self.start(stored=CONFIRM_ON)
         self.assertReached(program.send(0, 1))
         line.expect(TX + QUERY, quiet=1.0)  # no "TX;" on the radio's word alone
@@ -108,7 +101,7 @@ class Confirm(BehaviourTest):
 
     def test_a_flood_of_requests_builds_no_backlog_of_queries(self):
         delay = 0.2
-        line = self.answering(delay=delay)
+        line = self.answering(KenwoodRadio(delay=delay))
         program = self.start(stored=CONFIRM_ON)
         pairs = [(0, 1), (0, 0)] * 200
         began = time.monotonic()

@@ -22,11 +22,6 @@ def without_quarantine():
 
 
 class ReadPath(BehaviourTest):
-    def answering(self, radio):
-        recorder = self.radio.answer(radio)
-        self.addCleanup(recorder.stop)
-        return recorder
-
     def test_noise_and_unasked_status_lines_are_dropped_and_memory_stays_flat(self):
         # A kilobyte of random bytes without ";" every 2 ms and a status line every 20 ms: some 500 KB a
         # second, 5 MB in the ten seconds, which a buffer that kept them would show many times over.

@@ -35,11 +35,6 @@ WHILE_TRANSMITTING = "The radio is transmitting. Test the radio runs only while 
 
 
 class TestTheRadio(BehaviourTest):
-    def answering(self, radio):
-        recorder = self.radio.answer(radio)
-        self.addCleanup(recorder.stop)
-        return recorder
-
     def device(self):
         return self.driver.device_name("COM1", self.radio)
 

@@ -3,7 +3,6 @@ number fails and says "Com port error" (also at start-up, before the window show
 the host served), and a click whose value cannot be stored still applies it now. Refusing reads: every
 value is its default for this start, and no default is saved over the value it stands in for."""
 from behaviour import COM_PORT_ERROR, BehaviourTest
-from driver import wait_for
 from host_requests import RX, TX
 from window_layout import CHECK2, COMMAND1, GREEN, RED, SHAPE1
 
@@ -13,10 +12,6 @@ UNREAD = {("Com", "Settings"): "4800,n,8,1", ("Com", "ComPort"): "2", ("Win", "M
 
 
 class StoreFaults(BehaviourTest):
-    def assertOnTop(self, program, on_top):
-        wait_for(f"the window {'' if on_top else 'not '}on top", lambda: program.state().on_top == on_top,
-                 timeout=5, step=0.1)
-
     def test_a_store_that_refuses_writes(self):
         self.store.write(STORED)
         before = self.store.snapshot()
